@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
+
+inline constexpr int sparklineSize = 16;
+
+using SparklineValues = std::array<float, sparklineSize>;
+using PublishedSparkline = std::array<std::atomic<float>, sparklineSize>;
+
+/** The signed peak of each sixteenth of the block over all channels, clamped to -1..1.
+    A block shorter than 16 samples repeats samples across segments. */
+void computeSparkline (const juce::AudioBuffer<float>& buffer, SparklineValues& destination);
+
+/** Stores each value whole, so the editor may read while the audio thread writes. */
+void publishSparkline (const SparklineValues& values, PublishedSparkline& destination);
+
+/** A copy of the published values, element by element (two blocks may mix). */
+SparklineValues readSparkline (const PublishedSparkline& source);

@@ -1,0 +1,60 @@
+#include "plugin/PluginProcessor.h"
+#include "support/TestPlayHead.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct TempoCase
+{
+    const char* description;
+    bool withPlayHead;
+    TestPlayHead::Mode mode;
+    double hostBpm;
+    float expectedBpm;
+    bool expectedAvailable;
+};
+
+class HostTempo : public ::testing::TestWithParam<TempoCase> {};
+
+TEST_P (HostTempo, IsPublishedEveryBlock)
+{
+    const auto& c = GetParam();
+    OrvennaAudioProcessor processor;
+    TestPlayHead playHead (c.mode, c.hostBpm);
+    processor.setPlayHead (c.withPlayHead ? &playHead : nullptr);
+    processor.prepareToPlay (48000.0, 64);
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+
+    EXPECT_FLOAT_EQ (processor.hostBpm.load(), c.expectedBpm) << c.description;
+    EXPECT_EQ (processor.hostTempoAvailable.load(), c.expectedAvailable) << c.description;
+
+    const auto tempo = readHostTempo (c.withPlayHead ? &playHead : nullptr);
+    EXPECT_FLOAT_EQ (tempo.bpm, c.expectedBpm);
+}
+
+INSTANTIATE_TEST_SUITE_P (PlayHeads, HostTempo, ::testing::Values (
+    TempoCase { "no play head", false, TestPlayHead::Mode::noPosition, 0.0, 120.0f, false },
+    TempoCase { "no position", true, TestPlayHead::Mode::noPosition, 0.0, 120.0f, false },
+    TempoCase { "position without tempo", true, TestPlayHead::Mode::positionWithoutTempo, 0.0, 120.0f, false },
+    TempoCase { "93.5 BPM", true, TestPlayHead::Mode::positionWithTempo, 93.5, 93.5f, true },
+    TempoCase { "400 BPM is not clamped here", true, TestPlayHead::Mode::positionWithTempo, 400.0, 400.0f, true }));
+
+TEST (PublishedValues, StartAtTheirInitialStates)
+{
+    OrvennaAudioProcessor processor;
+    EXPECT_EQ (processor.cycleEngineIndex.load(), 0);
+    EXPECT_EQ (processor.transientActivity.load(), 0.0f);
+    EXPECT_EQ (processor.gainChangeAmount.load(), 0.0f);
+    EXPECT_EQ (processor.hostBpm.load(), 120.0f);
+    EXPECT_FALSE (processor.hostTempoAvailable.load());
+    for (const auto& v : processor.outputSparkline)
+        EXPECT_EQ (v.load(), 0.0f);
+    EXPECT_EQ (processor.currentPresetName, "Init");
+    EXPECT_EQ (processor.currentProgramIndex, 0);
+}
+} // namespace

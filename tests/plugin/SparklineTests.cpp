@@ -1,0 +1,92 @@
+#include "plugin/PublishedValues.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::AudioBuffer<float> makeBuffer (int channels, int samples)
+{
+    juce::AudioBuffer<float> buffer (channels, samples);
+    buffer.clear();
+    return buffer;
+}
+
+TEST (Sparkline, EmptyBufferGivesZeros)
+{
+    SparklineValues values;
+    values.fill (0.5f);
+    computeSparkline (makeBuffer (0, 0), values);
+    for (auto v : values)
+        EXPECT_EQ (v, 0.0f);
+
+    values.fill (0.5f);
+    computeSparkline (makeBuffer (2, 0), values);
+    for (auto v : values)
+        EXPECT_EQ (v, 0.0f);
+}
+
+TEST (Sparkline, BlockOf512HasSegmentsOf32)
+{
+    auto buffer = makeBuffer (2, 512);
+    for (int segment = 0; segment < 16; ++segment)
+    {
+        buffer.setSample (0, segment * 32, 0.01f * static_cast<float> (segment + 1));
+        buffer.setSample (1, segment * 32 + 31, -0.005f);
+    }
+
+    SparklineValues values {};
+    computeSparkline (buffer, values);
+    for (int segment = 0; segment < 16; ++segment)
+        EXPECT_FLOAT_EQ (values[static_cast<size_t> (segment)], 0.01f * static_cast<float> (segment + 1));
+}
+
+TEST (Sparkline, ShortBlocksRepeatSamplesAcrossSegments)
+{
+    auto buffer = makeBuffer (1, 8);
+    for (int i = 0; i < 8; ++i)
+        buffer.setSample (0, i, 0.1f * static_cast<float> (i + 1));
+
+    SparklineValues values {};
+    computeSparkline (buffer, values);
+    for (size_t segment = 0; segment < 16; ++segment)
+        EXPECT_FLOAT_EQ (values[segment], 0.1f * static_cast<float> (segment / 2 + 1));
+}
+
+TEST (Sparkline, KeepsTheSignOfTheLargestMagnitudeOverChannels)
+{
+    auto buffer = makeBuffer (2, 16);
+    buffer.setSample (0, 3, -0.8f);
+    buffer.setSample (1, 3, 0.7f);
+    buffer.setSample (0, 5, 1.5f);
+    buffer.setSample (1, 7, -2.0f);
+
+    SparklineValues values {};
+    computeSparkline (buffer, values);
+    EXPECT_FLOAT_EQ (values[3], -0.8f);
+    EXPECT_FLOAT_EQ (values[5], 1.0f);
+    EXPECT_FLOAT_EQ (values[7], -1.0f);
+    EXPECT_FLOAT_EQ (values[0], 0.0f);
+}
+
+TEST (Sparkline, EqualMagnitudesKeepTheFirstSeen)
+{
+    auto buffer = makeBuffer (2, 16);
+    buffer.setSample (0, 2, -0.5f);
+    buffer.setSample (1, 2, 0.5f);
+
+    SparklineValues values {};
+    computeSparkline (buffer, values);
+    EXPECT_FLOAT_EQ (values[2], -0.5f);
+}
+
+TEST (Sparkline, PublishingRoundTrips)
+{
+    SparklineValues values {};
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<float> (i) / 16.0f;
+
+    PublishedSparkline published {};
+    publishSparkline (values, published);
+    EXPECT_EQ (readSparkline (published), values);
+}
+} // namespace
