@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace orvenna::testing
+{
+
+/** The folder of a built bundle, found from its binary inside Contents/<arch>/ or the LV2 folder. */
+juce::File vst3BundleFolder();
+juce::File lv2BundleFolder();
+
+/** Describes the built VST3 as a host's scan would. */
+std::unique_ptr<juce::PluginDescription> describeBuiltVst3();
+
+/** A new instance of the built VST3, created the way a host does; fails the test when it cannot. */
+std::unique_ptr<juce::AudioPluginInstance> createBuiltVst3Instance (double sampleRate = 48000.0, int blockSize = 512);
+
+/** Sets a hosted parameter by its ID to a value in the parameter's own units. */
+void setHostedParameter (juce::AudioPluginInstance& instance, const juce::String& id, float plainValue,
+                         float minValue, float maxValue);
+
+/** The ID under which a VST3 host sees one of our parameter IDs. */
+juce::String vst3ParameterIdFor (const juce::String& id);
+
+/** The hosted parameter made from the given one of our IDs, or null. */
+juce::AudioProcessorParameter* findHostedParameter (juce::AudioPluginInstance& instance, const juce::String& id);
+
+/** A stereo drum-like test signal: decaying noise bursts on a steady pulse. */
+juce::AudioBuffer<float> makeDrumLoop (double sampleRate, int numSamples, int hitsPerSecond = 4);
+
+/** Processes a whole buffer through an instance in blocks of the given size. */
+void processInBlocks (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& audio, int blockSize);
+
+} // namespace orvenna::testing
