@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# One command for a fresh Debian machine: install the packages, build, install the plug-ins.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tools/install-dependencies.sh
+tools/build.sh
+tools/install-plugins.sh
