@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 if [ ! -f build/build.ninja ]; then
     tools/build.sh
 else
-    cmake --build build -j"$(nproc)"
+    CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1 cmake --build build -j"$(nproc)"
 fi
 
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure --timeout 600 -j"$(nproc)"
