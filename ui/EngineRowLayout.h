@@ -58,7 +58,7 @@ struct EngineRowLayout
     /** The node's square widened by 4 pixels at each side and reaching up to the top edge. */
     juce::Rectangle<float> hitBox (int engine) const
     {
-        return { nodeX (engine) - hitMargin, 0.0f, nodeDiameter + 2.0f * hitMargin, nodeTop + nodeDiameter };
+        return { nodeX (engine) - hitMargin, 0.0f, nodeDiameter + 2.0f * hitMargin, nodeTop + nodeDiameter + hitMargin };
     }
 
     /** The engine whose hit box holds the point (left and top edges inside), or -1. */

@@ -27,6 +27,10 @@ constexpr float heldGlowKeep = 0.955f;
 constexpr float heldGlowBase = 0.42f;
 constexpr float heldGlowOverlayBoost = 0.32f;
 
+// Falling values are cut to 0 below this (about -170 dB of input): without it they would sink
+// into denormals and stop there, leaving a lit row and re-lit held cells on a silent meter.
+constexpr float silenceFloor = 1.0e-6f;
+
 constexpr int labelMaxWidth = 22;
 constexpr int margin = 2;
 constexpr float gridGap = 3.0f;
@@ -41,7 +45,8 @@ float clamp01 (float value)
 
 float smoothed (float current, float incoming, float fallKeep)
 {
-    return incoming > current ? incoming : (1.0f - fallKeep) * incoming + fallKeep * current;
+    const auto next = incoming > current ? incoming : (1.0f - fallKeep) * incoming + fallKeep * current;
+    return next < silenceFloor ? 0.0f : next;
 }
 } // namespace
 
@@ -85,7 +90,8 @@ void SparklineMeterState::advance (const SparklineValues& raw, const float* over
         const auto target = columnTarget (k);
         auto& held = curve[static_cast<size_t> (k)];
         auto& heldGlow = glow[static_cast<size_t> (k)];
-        if (target >= held)
+        // Only a level lights a held cell; an empty column has nothing to hold.
+        if (target >= held && target > 0.0f)
         {
             held = target;
             heldGlow = juce::jmax (heldGlowBase + heldGlowOverlayBoost * overlay, heldGlow);
