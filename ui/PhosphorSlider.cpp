@@ -62,11 +62,6 @@ double PhosphorSlider::currentTimeMs() const
     return clock();
 }
 
-bool PhosphorSlider::isTrailTimerRunning() const
-{
-    return isTimerRunning();
-}
-
 void PhosphorSlider::mouseDown (const juce::MouseEvent& event)
 {
     juce::Slider::mouseDown (event);

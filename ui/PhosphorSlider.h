@@ -63,8 +63,6 @@ public:
     /** The clock the trail is stamped with; the look-and-feel ages the dots by it. */
     double currentTimeMs() const;
 
-    bool isTrailTimerRunning() const;
-
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseDrag (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;

@@ -23,12 +23,12 @@ struct ButtonCase
     juce::uint32 expectedFill;
 };
 
-class ButtonFillTest : public ::testing::TestWithParam<ButtonCase>
+class PhosphorButtonFillTest : public ::testing::TestWithParam<ButtonCase>
 {
 };
 
 // A 24 × 20 button is large enough to be drawn as a rounded rectangle; its middle shows the fill.
-TEST_P (ButtonFillTest, FillFollowsToggleThenPressThenHover)
+TEST_P (PhosphorButtonFillTest, FillFollowsToggleThenPressThenHover)
 {
     const auto& c = GetParam();
     ui::PhosphorLookAndFeel lookAndFeel;
@@ -43,7 +43,7 @@ TEST_P (ButtonFillTest, FillFollowsToggleThenPressThenHover)
     EXPECT_TRUE (coloursClose (image.getPixelAt (12, 10), juce::Colour (c.expectedFill), 0));
 }
 
-INSTANTIATE_TEST_SUITE_P (States, ButtonFillTest,
+INSTANTIATE_TEST_SUITE_P (States, PhosphorButtonFillTest,
                           ::testing::Values (ButtonCase { "Resting", false, false, false, 0xff1b1322 },
                                              ButtonCase { "Hovered", false, false, true, 0xff332c39 },
                                              ButtonCase { "Pressed", false, true, true, 0xff4a3870 },

@@ -68,7 +68,7 @@ TEST_F (PhosphorSliderTest, ConstructorSetsTheKnobStyle)
     EXPECT_EQ (fresh.findColour (juce::Slider::textBoxOutlineColourId), juce::Colours::transparentBlack);
 
     EXPECT_EQ (fresh.getEmphasis(), Emphasis::standard);
-    EXPECT_FALSE (fresh.isTrailTimerRunning());
+    EXPECT_FALSE (ui::WidgetTestAccess::isTimerRunning (fresh));
 }
 
 TEST_F (PhosphorSliderTest, EmphasisRepaintsOnlyWhenItChanges)
@@ -121,7 +121,7 @@ TEST_F (PhosphorSliderTest, CaptureStartsTheTimerAndRepaints)
 {
     auto& repaints = ui_test::countRepaints (slider);
     press();
-    EXPECT_TRUE (slider.isTrailTimerRunning());
+    EXPECT_TRUE (ui::WidgetTestAccess::isTimerRunning (slider));
     EXPECT_EQ (repaints.count, 1);
 }
 
@@ -132,7 +132,7 @@ TEST_F (PhosphorSliderTest, TimerRunsWhileADotIsVisibleThenStopsItself)
 
     clock.nowMs += 16.0; // the only recent entry is 16 ms old: nothing to show
     ui::WidgetTestAccess::tick (slider);
-    EXPECT_FALSE (slider.isTrailTimerRunning());
+    EXPECT_FALSE (ui::WidgetTestAccess::isTimerRunning (slider));
     EXPECT_EQ (repaints.count, 0);
 
     clock.nowMs += 24.0; // 40 ms: the next capture restarts the timer; the press dot is now visible
@@ -140,16 +140,16 @@ TEST_F (PhosphorSliderTest, TimerRunsWhileADotIsVisibleThenStopsItself)
     repaints.count = 0;
     clock.nowMs += 16.0;
     ui::WidgetTestAccess::tick (slider);
-    EXPECT_TRUE (slider.isTrailTimerRunning());
+    EXPECT_TRUE (ui::WidgetTestAccess::isTimerRunning (slider));
     EXPECT_EQ (repaints.count, 1);
 
     clock.nowMs += 459.0; // press 499 ms old: still visible
     ui::WidgetTestAccess::tick (slider);
-    EXPECT_TRUE (slider.isTrailTimerRunning());
+    EXPECT_TRUE (ui::WidgetTestAccess::isTimerRunning (slider));
 
     clock.nowMs += 41.0; // both entries at least 500 ms old
     ui::WidgetTestAccess::tick (slider);
-    EXPECT_FALSE (slider.isTrailTimerRunning());
+    EXPECT_FALSE (ui::WidgetTestAccess::isTimerRunning (slider));
 }
 
 TEST_F (PhosphorSliderTest, SkewedRangeStoresTheKnobPosition)
@@ -185,6 +185,6 @@ TEST_F (PhosphorSliderTest, TypedValueMovesTheKnobWithoutATrailPoint)
     textBox->setText ("0.7", juce::sendNotificationSync);
     EXPECT_DOUBLE_EQ (slider.getValue(), 0.7);
     EXPECT_TRUE (captureTimes().empty());
-    EXPECT_FALSE (slider.isTrailTimerRunning());
+    EXPECT_FALSE (ui::WidgetTestAccess::isTimerRunning (slider));
 }
 } // namespace

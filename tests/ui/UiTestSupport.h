@@ -17,6 +17,7 @@ namespace ostrevane::orvenna::ui
 struct WidgetTestAccess
 {
     static void tick (PhosphorSlider& slider) { slider.timerCallback(); }
+    static bool isTimerRunning (const PhosphorSlider& slider) { return slider.isTimerRunning(); }
     static void tick (WaveformSparklineComponent& meter) { meter.timerCallback(); }
     static void tick (EngineCyclerComponent& display) { display.timerCallback(); }
 
