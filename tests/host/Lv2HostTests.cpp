@@ -183,6 +183,7 @@ TEST (Lv2JuceHost, ValueTextsOfChoicesAndSwitchesAreTheirLabels)
     }
 }
 
+// LV2 gives presets no order, and JUCE's host lists them in its own, so programs are found by name.
 TEST (Lv2JuceHost, TheNineFactoryProgramsLoadAsPresets)
 {
     constexpr int blockSize = 256;
@@ -190,13 +191,16 @@ TEST (Lv2JuceHost, TheNineFactoryProgramsLoadAsPresets)
     ASSERT_NE (instance, nullptr);
     instance->prepareToPlay (48000.0, blockSize);
 
-    ASSERT_EQ (instance->getNumPrograms(), static_cast<int> (factoryPrograms.size()));
-
+    juce::StringArray programNames;
     for (int index = 0; index < instance->getNumPrograms(); ++index)
+        programNames.add (instance->getProgramName (index));
+    ASSERT_EQ (programNames.size(), static_cast<int> (factoryPrograms.size())) << programNames.joinIntoString (", ");
+
+    for (const auto& expected : factoryPrograms)
     {
-        const auto& expected = factoryPrograms[static_cast<std::size_t> (index)];
         SCOPED_TRACE (expected.name);
-        EXPECT_EQ (instance->getProgramName (index), juce::String (expected.name));
+        const auto index = programNames.indexOf (expected.name);
+        ASSERT_GE (index, 0);
 
         // Start away from every program's values so a preset that does nothing cannot pass.
         findLv2Parameter (*instance, "attack")->setValueNotifyingHost (1.0f);
