@@ -45,6 +45,9 @@ struct PendingValue
 using PendingValues = std::vector<PendingValue>;
 
 bool isAbsent (const juce::var& value) { return value.isVoid() || value.isUndefined(); }
+
+// The framework counts arrays as objects too; a JSON object is the one holding a DynamicObject.
+bool isJsonObject (const juce::var& value) { return value.getDynamicObject() != nullptr; }
 bool isNumber (const juce::var& value) { return value.isInt() || value.isInt64() || value.isDouble(); }
 
 /** A document number as a float; numbers beyond the float range end at its largest value
@@ -121,7 +124,7 @@ juce::String collectMotionValues (const juce::var& root, PendingValues& pending)
     if (isAbsent (motion))
         return {};
 
-    if (! motion.isObject())
+    if (! isJsonObject (motion))
         return "Expected motion object";
 
     for (const auto& binding : motionLaneBindings)
@@ -131,7 +134,7 @@ juce::String collectMotionValues (const juce::var& root, PendingValues& pending)
         if (isAbsent (lane))
             continue;
 
-        if (! lane.isObject())
+        if (! isJsonObject (lane))
             return juce::String ("Expected motion lane object: ") + binding.laneKey;
 
         if (auto error = collectLaneValues (lane, binding.laneId, pending); error.isNotEmpty())
@@ -179,7 +182,7 @@ PresetLoadResult applyPresetJson (juce::AudioProcessorValueTreeState& tree, cons
     // Over-sized or over-nested text never reaches the parser; it reads as unparseable.
     const auto root = isJsonWithinLimits (json) ? juce::JSON::parse (json) : juce::var();
 
-    if (! root.isObject())
+    if (! isJsonObject (root))
         return failure ("Preset JSON root must be an object");
 
     PendingValues pending;

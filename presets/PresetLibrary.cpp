@@ -36,10 +36,15 @@ juce::String presetFileName (const juce::String& presetName)
 
 /** Writes the text as UTF-8 with "\r\n" line ends into a hidden sibling first and only then
     moves it over the target, so the target is never half-written and a failure leaves it as it
-    was. The framework's replaceWithText would move a temporary file into place even when writing
-    it failed. The sibling's extension keeps a leftover from a crash out of the preset list. */
+    was. The framework's replaceWithText would move the sibling into place even when writing it
+    failed, and its file stream reports a short write (a full disk, a size limit) only through
+    the size of what landed on disk, so that size is checked. The sibling's extension keeps a
+    leftover from a crash out of the preset list. */
 bool replaceFileText (const juce::File& target, const juce::String& text)
 {
+    juce::MemoryOutputStream bytes;
+    bytes.writeText (text, false, false, "\r\n");
+
     const auto sibling = fileInside (target.getParentDirectory(),
                                      "." + target.getFileName() + "."
                                          + juce::String::toHexString (juce::Random::getSystemRandom().nextInt())
@@ -52,14 +57,15 @@ bool replaceFileText (const juce::File& target, const juce::String& text)
         if (output.failedToOpen())
             return false;
 
-        output.writeText (text, false, false, "\r\n");
+        output.write (bytes.getData(), bytes.getDataSize());
         output.flush();
 
         if (output.getStatus().failed())
             return false;
     }
 
-    return temporary.overwriteTargetFileWithTemporary();
+    return temporary.getFile().getSize() == static_cast<juce::int64> (bytes.getDataSize())
+        && temporary.overwriteTargetFileWithTemporary();
 }
 
 /** The file's text, or nothing when it cannot be opened or is larger than any document we accept
