@@ -71,6 +71,10 @@ struct HostTempo
 
 HostTempo readHostTempo (juce::AudioPlayHead* playHead);
 
+/** True when the state tree holds a "PARAM" child with a value for every parameter of the table;
+    a state without one of them is never restored. */
+bool stateHasAllParameters (const juce::ValueTree& state);
+
 class OrvennaAudioProcessor : public juce::AudioProcessor
 {
 public:
@@ -99,6 +103,15 @@ public:
 
     ParameterSnapshot takeParameterSnapshot() const;
 
+    /** The name of the preset the parameters came from and the program that matches it. Host
+        program and state calls and the editor read and write them from different threads. */
+    juce::String getCurrentPresetName() const;
+    int getCurrentProgramIndex() const;
+
+    /** Stores the trimmed name ("Untitled" when blank) and follows it with the program index:
+        the factory preset of exactly that name, else 0. */
+    void setCurrentPresetName (const juce::String& name);
+
     TransientEngine engine;
     juce::AudioProcessorValueTreeState parameterTree;
     const CachedParameterValues cachedValues;
@@ -112,10 +125,13 @@ public:
     PublishedSparkline inputSparkline {};
     PublishedSparkline outputSparkline {};
 
+private:
+    void setPresetBookkeeping (const juce::String& name, int programIndex);
+
+    juce::CriticalSection presetBookkeepingLock;
     juce::String currentPresetName { "Init" };
     int currentProgramIndex = 0;
 
-private:
     SparklineValues sparklineScratch {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvennaAudioProcessor)

@@ -1,22 +1,153 @@
 #include "plugin/PluginProcessor.h"
 
-// Programs and the host state blob. For now: a single program and the bare parameter tree.
+#include "parameters/ParameterDefinitions.h"
+#include "presets/FactoryPresets.h"
+#include "presets/InputLimits.h"
 
-int OrvennaAudioProcessor::getNumPrograms() { return 1; }
-int OrvennaAudioProcessor::getCurrentProgram() { return 0; }
-void OrvennaAudioProcessor::setCurrentProgram (int) {}
-const juce::String OrvennaAudioProcessor::getProgramName (int) { return {}; }
-void OrvennaAudioProcessor::changeProgramName (int, const juce::String&) {}
+#include <algorithm>
+
+// Programs, the host state blob and the name of the current preset.
+
+namespace presets = ostrevane::orvenna::presets;
+
+namespace
+{
+const juce::Identifier presetNameProperty { "currentPresetName" };
+const juce::Identifier parameterChildType { "PARAM" };
+const juce::Identifier parameterIdProperty { "id" };
+const juce::Identifier parameterValueProperty { "value" };
+
+bool hasParameterChild (const juce::ValueTree& state, const juce::String& parameterId)
+{
+    for (const auto& child : state)
+        if (child.hasType (parameterChildType)
+            && child.hasProperty (parameterValueProperty)
+            && child.getProperty (parameterIdProperty).toString() == parameterId)
+            return true;
+
+    return false;
+}
+
+/** The framework's binary wrapping of XML (magic number, text length, text), read here rather
+    than by the framework so the text can be checked before the XML parser sees it. Nothing when
+    the blob is too short, lacks the magic number or gives a length of 0 or with the top bit set. */
+juce::String readStateText (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 magicXmlNumber = 0x21324356;
+    constexpr int headerBytes = 8;
+
+    if (data == nullptr || sizeInBytes <= headerBytes || juce::ByteOrder::littleEndianInt (data) != magicXmlNumber)
+        return {};
+
+    const auto textLength = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+
+    if (textLength <= 0)
+        return {};
+
+    return juce::String::fromUTF8 (static_cast<const char*> (data) + headerBytes,
+                                   juce::jmin (sizeInBytes - headerBytes, textLength));
+}
+
+int programIndexForName (const juce::String& name)
+{
+    for (int index = 0; index < presets::getNumFactoryPresets(); ++index)
+        if (presets::getFactoryPresetName (*presets::getFactoryPreset (index)) == name)
+            return index;
+
+    return 0;
+}
+} // namespace
+
+bool stateHasAllParameters (const juce::ValueTree& state)
+{
+    const auto& definitions = ostrevane::orvenna::parameters::getParameterDefinitions();
+
+    return std::all_of (definitions.begin(), definitions.end(), [&state] (const auto& definition) {
+        return hasParameterChild (state, juce::String (definition.id));
+    });
+}
+
+int OrvennaAudioProcessor::getNumPrograms()
+{
+    return presets::getNumFactoryPresets();
+}
+
+int OrvennaAudioProcessor::getCurrentProgram()
+{
+    return getCurrentProgramIndex();
+}
+
+void OrvennaAudioProcessor::setCurrentProgram (int index)
+{
+    if (presets::applyFactoryPreset (parameterTree, index))
+        setPresetBookkeeping (presets::getFactoryPresetName (*presets::getFactoryPreset (index)), index);
+}
+
+const juce::String OrvennaAudioProcessor::getProgramName (int index)
+{
+    const auto* preset = presets::getFactoryPreset (index);
+    return preset != nullptr ? presets::getFactoryPresetName (*preset) : juce::String();
+}
+
+void OrvennaAudioProcessor::changeProgramName (int, const juce::String&)
+{
+}
 
 void OrvennaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (const auto xml = parameterTree.copyState().createXml())
+    auto state = parameterTree.copyState();
+    state.setProperty (presetNameProperty, getCurrentPresetName(), nullptr);
+
+    if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
 
 void OrvennaAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (const auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (parameterTree.state.getType()))
-            parameterTree.replaceState (juce::ValueTree::fromXml (*xml));
+    // A host hands back whatever its project file holds: anything but a complete state of ours
+    // is ignored as a whole, and text the XML parser could choke on never reaches it.
+    const auto text = readStateText (data, sizeInBytes);
+
+    if (! presets::isXmlWithinLimits (text))
+        return;
+
+    const auto xml = juce::parseXML (text);
+
+    if (xml == nullptr || ! xml->hasTagName (parameterTree.state.getType()))
+        return;
+
+    const auto state = juce::ValueTree::fromXml (*xml);
+
+    if (! stateHasAllParameters (state))
+        return;
+
+    parameterTree.replaceState (state);
+    setCurrentPresetName (state.getProperty (presetNameProperty, getCurrentPresetName()).toString());
+}
+
+juce::String OrvennaAudioProcessor::getCurrentPresetName() const
+{
+    const juce::ScopedLock lock (presetBookkeepingLock);
+    return currentPresetName;
+}
+
+int OrvennaAudioProcessor::getCurrentProgramIndex() const
+{
+    const juce::ScopedLock lock (presetBookkeepingLock);
+    return currentProgramIndex;
+}
+
+void OrvennaAudioProcessor::setCurrentPresetName (const juce::String& name)
+{
+    const auto trimmed = name.trim();
+    const auto newName = trimmed.isEmpty() ? juce::String ("Untitled") : trimmed;
+    setPresetBookkeeping (newName, programIndexForName (newName));
+}
+
+void OrvennaAudioProcessor::setPresetBookkeeping (const juce::String& name, int programIndex)
+{
+    // Both change together, so no reader ever sees a name with another preset's program.
+    const juce::ScopedLock lock (presetBookkeepingLock);
+    currentPresetName = name;
+    currentProgramIndex = programIndex;
 }

@@ -54,7 +54,7 @@ TEST (PublishedValues, StartAtTheirInitialStates)
     EXPECT_FALSE (processor.hostTempoAvailable.load());
     for (const auto& v : processor.outputSparkline)
         EXPECT_EQ (v.load(), 0.0f);
-    EXPECT_EQ (processor.currentPresetName, "Init");
-    EXPECT_EQ (processor.currentProgramIndex, 0);
+    EXPECT_EQ (processor.getCurrentPresetName(), "Init");
+    EXPECT_EQ (processor.getCurrentProgramIndex(), 0);
 }
 } // namespace

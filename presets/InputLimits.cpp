@@ -1,0 +1,276 @@
+#include "presets/InputLimits.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace ostrevane::orvenna::presets
+{
+namespace
+{
+using Cursor = juce::String::CharPointerType;
+
+bool exceedsSizeLimit (const juce::String& text)
+{
+    return text.getNumBytesAsUTF8() > static_cast<size_t> (maxDocumentBytes);
+}
+
+bool isDecimalDigit (juce::juce_wchar c) { return c >= '0' && c <= '9'; }
+bool isHexDigit (juce::juce_wchar c) { return juce::CharacterFunctions::getHexDigitValue (c) >= 0; }
+
+//==============================================================================
+// The JSON reader gathers a number's integer part in a 64-bit integer and its exponent in a
+// 32-bit one, both without an overflow check; a fraction's digits are only ever counted.
+constexpr int maxIntegerDigits = 18;
+constexpr int maxExponentDigits = 9;
+
+int digitLimitAfter (juce::juce_wchar before, juce::juce_wchar beforeThat)
+{
+    const auto isExponentMark = [] (juce::juce_wchar c) { return c == 'e' || c == 'E'; };
+
+    if (before == '.')
+        return std::numeric_limits<int>::max();
+
+    if (isExponentMark (before) || before == '+' || (before == '-' && isExponentMark (beforeThat)))
+        return maxExponentDigits;
+
+    return maxIntegerDigits;
+}
+
+//==============================================================================
+void skipSpace (Cursor& p)
+{
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')
+        ++p;
+}
+
+/** Moves past the literal when the text continues with it; never moves past the end. */
+bool skipLiteral (Cursor& p, const char* literal)
+{
+    auto q = p;
+
+    for (; *literal != 0; ++literal, ++q)
+        if (*q != static_cast<juce::juce_wchar> (static_cast<unsigned char> (*literal)))
+            return false;
+
+    p = q;
+    return true;
+}
+
+bool skipUntilAfter (Cursor& p, const char* literal)
+{
+    while (! skipLiteral (p, literal))
+    {
+        if (p.isEmpty())
+            return false;
+
+        ++p;
+    }
+
+    return true;
+}
+
+bool isNameCharacter (juce::juce_wchar c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDecimalDigit (c)
+        || c == '_' || c == ':' || c == '.' || c == '-';
+}
+
+bool skipName (Cursor& p)
+{
+    if (! isNameCharacter (*p))
+        return false;
+
+    while (isNameCharacter (*p))
+        ++p;
+
+    return true;
+}
+
+template <typename IsDigit>
+bool skipDigits (Cursor& p, int maxDigits, IsDigit isDigit)
+{
+    int count = 0;
+
+    for (; isDigit (*p); ++p)
+        if (++count > maxDigits)
+            return false;
+
+    return count > 0;
+}
+
+bool skipEntity (Cursor& p)
+{
+    for (const auto* named : { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" })
+        if (skipLiteral (p, named))
+            return true;
+
+    if (skipLiteral (p, "&#x"))
+        return skipDigits (p, 6, isHexDigit) && skipLiteral (p, ";");
+
+    if (skipLiteral (p, "&#"))
+        return skipDigits (p, 7, isDecimalDigit) && skipLiteral (p, ";");
+
+    return false;
+}
+
+bool skipQuotedValue (Cursor& p)
+{
+    const auto quote = *p;
+
+    if (quote != '"' && quote != '\'')
+        return false;
+
+    for (++p;;)
+    {
+        const auto c = *p;
+
+        if (c == quote)
+        {
+            ++p;
+            return true;
+        }
+
+        if (c == 0 || c == '<')
+            return false;
+
+        if (c == '&')
+        {
+            if (! skipEntity (p))
+                return false;
+        }
+        else
+        {
+            ++p;
+        }
+    }
+}
+
+bool skipAttributes (Cursor& p)
+{
+    for (;;)
+    {
+        skipSpace (p);
+
+        if (! isNameCharacter (*p))
+            return true;
+
+        skipName (p);
+        skipSpace (p);
+
+        if (! skipLiteral (p, "="))
+            return false;
+
+        skipSpace (p);
+
+        if (! skipQuotedValue (p))
+            return false;
+    }
+}
+} // namespace
+
+bool isJsonWithinLimits (const juce::String& text)
+{
+    if (exceedsSizeLimit (text))
+        return false;
+
+    int depth = 0;
+    juce::juce_wchar quote = 0;
+    juce::juce_wchar before = 0;
+    juce::juce_wchar beforeThat = 0;
+    int digits = 0;
+    int digitLimit = 0;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+
+        if (quote != 0)
+        {
+            if (c == quote)
+                quote = 0;
+            else if (c == '\\' && ! p.isEmpty())
+                ++p;
+
+            continue;
+        }
+
+        if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '{' || c == '[')
+            ++depth;
+        else if (c == '}' || c == ']')
+            depth = std::max (0, depth - 1);
+
+        if (depth > maxNestingDepth)
+            return false;
+
+        if (isDecimalDigit (c))
+        {
+            if (! isDecimalDigit (before))
+            {
+                digits = 0;
+                digitLimit = digitLimitAfter (before, beforeThat);
+            }
+
+            if (++digits > digitLimit)
+                return false;
+        }
+
+        beforeThat = before;
+        before = c;
+    }
+
+    return true;
+}
+
+bool isXmlWithinLimits (const juce::String& text)
+{
+    if (exceedsSizeLimit (text))
+        return false;
+
+    auto p = text.getCharPointer();
+    skipSpace (p);
+
+    if (skipLiteral (p, "<?") && ! skipUntilAfter (p, "?>"))
+        return false;
+
+    skipSpace (p);
+    int depth = 0;
+
+    do
+    {
+        if (depth > 0 && skipLiteral (p, "</"))
+        {
+            if (! skipName (p))
+                return false;
+
+            skipSpace (p);
+
+            if (! skipLiteral (p, ">"))
+                return false;
+
+            --depth;
+        }
+        else
+        {
+            if (! skipLiteral (p, "<") || ! skipName (p) || ! skipAttributes (p))
+                return false;
+
+            if (skipLiteral (p, ">"))
+            {
+                if (++depth > maxNestingDepth)
+                    return false;
+            }
+            else if (! skipLiteral (p, "/>"))
+            {
+                return false;
+            }
+        }
+
+        skipSpace (p);
+    } while (depth > 0);
+
+    return p.isEmpty();
+}
+
+} // namespace ostrevane::orvenna::presets
