@@ -1,0 +1,254 @@
+#include "dsp/TransientEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+bool anyLaneEnabled (const ParameterSnapshot& snapshot) noexcept
+{
+    return std::any_of (snapshot.motion.begin(), snapshot.motion.end(),
+                        [] (const MotionLaneSnapshot& lane) { return lane.enabled; });
+}
+
+/** The shaper's gain change at one sample, in units of 12 dB, clamped to -1..1. Quiet input
+    samples say nothing about the gain and count as 0. */
+float gainChangeSample (float x, float y) noexcept
+{
+    const float magnitude = std::abs (x);
+    if (magnitude <= 0.0001f)
+        return 0.0f;
+
+    return std::clamp (20.0f * std::log10 (std::max (std::abs (y) / magnitude, 0.001f)) / 12.0f, -1.0f, 1.0f);
+}
+
+/** A lane's swing applied to one field, kept in the field's range. */
+float offsetWithin (float base, float swing, const MotionTarget& target) noexcept
+{
+    return std::clamp (base + swing * (target.maximum - target.minimum), target.minimum, target.maximum);
+}
+} // namespace
+
+TransientEngine::TransientEngine (double rate) : sampleRate (dspmath::validSampleRate (rate))
+{
+}
+
+void TransientEngine::prepare (double rate, int maximumBlock, int channelCount)
+{
+    sampleRate = dspmath::validSampleRate (rate);
+    maximumBlockSize = std::max (maximumBlock, 0);
+    numChannels = std::max (channelCount, 0);
+
+    shapers.clear();
+    bodies.clear();
+    voices.clear();
+    mixers.clear();
+    channelEngines.clear();
+
+    const auto count = static_cast<size_t> (numChannels);
+    shapers.reserve (count);
+    bodies.reserve (count);
+    voices.reserve (count);
+    mixers.reserve (count);
+    channelEngines.reserve (count);
+
+    for (size_t channel = 0; channel < count; ++channel)
+    {
+        shapers.emplace_back (sampleRate);
+        bodies.emplace_back (sampleRate);
+        voices.emplace_back (sampleRate);
+        mixers.emplace_back();
+        channelEngines.push_back (static_cast<int> (ResynthEngine::Noise));
+    }
+
+    for (auto& lfo : lfos)
+        lfo.prepare (sampleRate);
+
+    envelopeFollower.prepare (sampleRate);
+}
+
+void TransientEngine::process (juce::AudioBuffer<float>& buffer, const ParameterSnapshot& snapshot) noexcept
+{
+    const int channels = std::min ({ buffer.getNumChannels(),
+                                     static_cast<int> (shapers.size()),
+                                     static_cast<int> (bodies.size()),
+                                     static_cast<int> (voices.size()),
+                                     static_cast<int> (mixers.size()),
+                                     static_cast<int> (channelEngines.size()) });
+    const int numSamples = buffer.getNumSamples();
+    if (channels < 1 || numSamples < 1)
+        return;
+
+    float* const* data = buffer.getArrayOfWritePointers();
+    const int selectedEngine = wrapEngineIndex (snapshot.engineIndex);
+    const bool cycling = snapshot.cycleEnabled;
+    const bool motionActive = anyLaneEnabled (snapshot);
+
+    if (motionActive)
+        pushMotionSettings (snapshot);
+    else
+        motionTick = 0;
+
+    const auto base = ModulatedParameters::fromSnapshot (snapshot);
+    pushBaseValues (channels, snapshot, selectedEngine, base);
+
+    auto modulated = base;
+    float blockActivity = 0.0f;
+    float blockGainChange = 0.0f;
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        float peak = 0.0f;
+        for (int c = 0; c < channels; ++c)
+            peak = std::max (peak, std::abs (data[c][n]));
+
+        const int triggerEngine = cycling ? wrapEngineIndex (cycler.position) : selectedEngine;
+        const bool applyNow = motionActive && motionTick == 0;
+
+        if (motionActive)
+            runMotionStep (data, channels, n, base, modulated);
+
+        bool transientSeen = false;
+
+        for (int c = 0; c < channels; ++c)
+        {
+            const auto ch = static_cast<size_t> (c);
+            auto& shaper = shapers[ch];
+            auto& body = bodies[ch];
+            auto& voice = voices[ch];
+            const float x = data[c][n];
+
+            if (applyNow)
+                pushModulatedValues (c, modulated);
+
+            const float y = shaper.process (x, peak);
+            blockActivity = std::max (blockActivity, shaper.activity());
+
+            const float g = gainChangeSample (x, y);
+            if (std::abs (g) > std::abs (blockGainChange))
+                blockGainChange = g;
+
+            if (shaper.isTransient())
+            {
+                if (cycling)
+                {
+                    voice.setEngine (triggerEngine);
+                    channelEngines[ch] = triggerEngine;
+                    if (motionActive)
+                        voice.applyEngineParameters (triggerEngine, modulated);
+                }
+
+                body.retrigger();
+                voice.trigger();
+                transientSeen = true;
+            }
+
+            const float b = body.process (y);
+            const float s = voice.process();
+            data[c][n] = mixers[ch].process (x, b + s);
+        }
+
+        if (cycling && transientSeen)
+            cycler.advance (snapshot.cycleMode, snapshot.cycleHoldIndex);
+
+        if (motionActive)
+            motionTick = (motionTick + 1) % motionPushInterval;
+    }
+
+    updateMeters (blockActivity, blockGainChange);
+}
+
+void TransientEngine::pushMotionSettings (const ParameterSnapshot& snapshot) noexcept
+{
+    envelopeFollower.setSensitivity (snapshot.envSensitivity);
+    envelopeFollower.setAttack (snapshot.envAttackMs);
+    envelopeFollower.setRelease (snapshot.envReleaseMs);
+
+    for (size_t lane = 0; lane < lfos.size(); ++lane)
+    {
+        const auto& settings = snapshot.motion[lane];
+        auto& lfo = lfos[lane];
+        lfo.setEnabled (settings.enabled);
+        lfo.setDepth (settings.depth);
+        lfo.setShape (settings.shapeIndex);
+        lfo.setRate (settings.rateIndex);
+        lfo.setBpm (snapshot.bpm);
+    }
+}
+
+void TransientEngine::pushBaseValues (int channels, const ParameterSnapshot& snapshot, int selectedEngine,
+                                      const ModulatedParameters& base) noexcept
+{
+    for (size_t c = 0; c < static_cast<size_t> (channels); ++c)
+    {
+        shapers[c].setAttackDb (base.attack);
+        shapers[c].setSustainDb (base.sustain);
+
+        bodies[c].setGain (base.bodyGain);
+        bodies[c].setTilt (base.bodyTilt);
+        bodies[c].setDamping (base.bodyDamping);
+
+        auto& voice = voices[c];
+        if (! snapshot.cycleEnabled)
+        {
+            voice.setEngine (selectedEngine);
+            channelEngines[c] = selectedEngine;
+        }
+        voice.setLevel (base.synthLevel);
+        voice.setDecay (base.synthDecay);
+        voice.setAllEngineParameters (base);
+
+        mixers[c].setDryWet (snapshot.dryWet);
+        mixers[c].setOutputGain (snapshot.outputGain);
+    }
+}
+
+void TransientEngine::pushModulatedValues (int channel, const ModulatedParameters& values) noexcept
+{
+    const auto c = static_cast<size_t> (channel);
+    shapers[c].setAttackDb (values.attack);
+    shapers[c].setSustainDb (values.sustain);
+
+    bodies[c].setGain (values.bodyGain);
+    bodies[c].setTilt (values.bodyTilt);
+    bodies[c].setDamping (values.bodyDamping);
+
+    voices[c].setLevel (values.synthLevel);
+    voices[c].setDecay (values.synthDecay);
+    voices[c].applyEngineParameters (channelEngines[c], values);
+}
+
+void TransientEngine::runMotionStep (const float* const* channelData, int channels, int sample,
+                                     const ModulatedParameters& base, ModulatedParameters& modulated) noexcept
+{
+    float sum = 0.0f;
+    for (int c = 0; c < channels; ++c)
+        sum += channelData[c][sample];
+
+    const float mono = sum / static_cast<float> (channels);
+    const float amount = std::clamp (envelopeFollower.process (mono), 0.0f, 1.0f) * 0.75f + 0.25f;
+
+    for (size_t lane = 0; lane < singleFieldLaneTargets.size(); ++lane)
+    {
+        const auto& target = singleFieldLaneTargets[lane];
+        modulated.*target.field = lfos[lane].modulate (base.*target.field, target.minimum, target.maximum, amount);
+    }
+
+    const float swingA = lfos[7].offset (amount);
+    for (const auto& target : synthParamALaneTargets)
+        modulated.*target.field = offsetWithin (base.*target.field, swingA, target);
+
+    const float swingB = lfos[8].offset (amount);
+    for (const auto& target : synthParamBLaneTargets)
+        modulated.*target.field = offsetWithin (base.*target.field, swingB, target);
+}
+
+void TransientEngine::updateMeters (float blockActivity, float blockGainChange) noexcept
+{
+    if (blockActivity > transientActivity)
+        transientActivity = blockActivity;
+    else
+        transientActivity = 0.95f * transientActivity + 0.05f * blockActivity;
+
+    gainChangeAmount = 0.1f * blockGainChange + 0.9f * gainChangeAmount;
+}
