@@ -15,23 +15,37 @@ public:
         : rate (static_cast<float> (dspmath::validSampleRate (sampleRate)))
     {
         updateTiltCoefficients();
+        updateFall();
     }
 
     void setGain (float value) noexcept { gain = std::max (value, 0.0f); }
 
     void setTilt (float decibels) noexcept
     {
-        tiltDb = std::clamp (decibels, -12.0f, 12.0f);
-        updateTiltCoefficients();
+        const float clamped = std::clamp (decibels, -12.0f, 12.0f);
+        if (clamped != tiltDb)
+        {
+            tiltDb = clamped;
+            updateTiltCoefficients();
+        }
     }
 
-    void setDamping (float value) noexcept { damping = std::clamp (value, 0.0f, 1.0f); }
+    void setDamping (float value) noexcept
+    {
+        const float clamped = std::clamp (value, 0.0f, 1.0f);
+        if (clamped != damping)
+        {
+            damping = clamped;
+            updateFall();
+        }
+    }
 
     /** Restarts the damping clock and empties the low-pass; the tilt filter keeps its memory. */
     void retrigger() noexcept
     {
         samplesSinceTrigger = 0;
         lowpassState = 0.0f;
+        fall = 1.0;
     }
 
     float process (float input) noexcept
@@ -45,16 +59,25 @@ public:
         if (damping < 0.001f)
             return u;
 
-        const float seconds = static_cast<float> (samplesSinceTrigger) / rate;
-        const float fall = std::exp (-seconds / (2.0f / std::max (0.1f, damping)));
+        fall = fall > 1e-30 ? fall * fallPerSample : 0.0; // far below what a float cutoff can show
         const float floorHz = (1.0f - damping) * 2000.0f + 200.0f;
-        const float cutoff = fall * (0.45f * rate - floorHz) + floorHz;
+        const float cutoff = static_cast<float> (fall) * (0.45f * rate - floorHz) + floorHz;
         const float c = std::exp (-cutoff * dspmath::twoPi / rate);
         lowpassState = (1.0f - c) * (u - lowpassState) + lowpassState;
         return (1.0f - damping) * u + damping * lowpassState;
     }
 
 private:
+    /** The cutoff approaches its floor as exp(-t / T), T = 2 / max(0.1, damping) seconds. That curve
+        is followed by one multiplication per sample (in double precision, so that it stays exact to
+        single precision over minutes); it is re-aimed whenever the damping changes. */
+    void updateFall() noexcept
+    {
+        const double timeConstant = 2.0 / std::max (0.1, static_cast<double> (damping));
+        fallPerSample = std::exp (-1.0 / (timeConstant * rate));
+        fall = std::exp (-static_cast<double> (samplesSinceTrigger) / (timeConstant * rate));
+    }
+
     void updateTiltCoefficients() noexcept
     {
         if (std::abs (tiltDb) < 0.01f)
@@ -92,4 +115,6 @@ private:
     float previousOutput = 0.0f;
     float lowpassState = 0.0f;
     std::uint64_t samplesSinceTrigger = 0;
+    double fall = 1.0;           // exp(-t / T) at samplesSinceTrigger
+    double fallPerSample = 1.0;  // its factor from one sample to the next
 };

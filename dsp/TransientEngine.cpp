@@ -11,15 +11,40 @@ bool anyLaneEnabled (const ParameterSnapshot& snapshot) noexcept
                         [] (const MotionLaneSnapshot& lane) { return lane.enabled; });
 }
 
-/** The shaper's gain change at one sample, in units of 12 dB, clamped to -1..1. Quiet input
-    samples say nothing about the gain and count as 0. */
-float gainChangeSample (float x, float y) noexcept
+/** The largest gain change of the shapers in a block, in units of 12 dB clamped to -1..1; the first
+    sample that reaches it keeps its sign. Quiet input samples say nothing about the gain and count
+    as 0. The size of a change grows with max(ratio, 1 / ratio), so the logarithm is only taken for
+    samples that may beat the largest change so far. */
+struct GainChangeTracker
 {
-    const float magnitude = std::abs (x);
-    if (magnitude <= 0.0001f)
-        return 0.0f;
+    float largest = 0.0f;
+    float largestDeviation = 1.0f;
 
-    return std::clamp (20.0f * std::log10 (std::max (std::abs (y) / magnitude, 0.001f)) / 12.0f, -1.0f, 1.0f);
+    void add (float x, float y) noexcept
+    {
+        const float magnitude = std::abs (x);
+        const float shaped = std::abs (y);
+        if (magnitude <= 0.0001f || shaped == magnitude)
+            return;
+
+        const float ratio = std::max (shaped / magnitude, 0.001f);
+        const float deviation = ratio >= 1.0f ? ratio : 1.0f / ratio;
+        if (deviation <= largestDeviation)
+            return;
+
+        largestDeviation = deviation;
+        const float change = std::clamp (20.0f * std::log10 (ratio) / 12.0f, -1.0f, 1.0f);
+        if (std::abs (change) > std::abs (largest))
+            largest = change;
+    }
+};
+
+bool detectorsInLockstep (const std::vector<TransientShaper>& shapers, int channels) noexcept
+{
+    for (size_t c = 1; c < static_cast<size_t> (channels); ++c)
+        if (! shapers[c].detectsLike (shapers[0]))
+            return false;
+    return true;
 }
 
 /** A lane's swing applied to one field, kept in the field's range. */
@@ -94,7 +119,11 @@ void TransientEngine::process (juce::AudioBuffer<float>& buffer, const Parameter
 
     auto modulated = base;
     float blockActivity = 0.0f;
-    float blockGainChange = 0.0f;
+    GainChangeTracker blockGainChange;
+
+    // Every channel's detector sees the same input. While their memories agree (always, unless a
+    // block came with fewer channels), one detector runs for all and the others catch up at the end.
+    const bool lockstep = detectorsInLockstep (shapers, channels);
 
     for (int n = 0; n < numSamples; ++n)
     {
@@ -110,6 +139,9 @@ void TransientEngine::process (juce::AudioBuffer<float>& buffer, const Parameter
 
         bool transientSeen = false;
 
+        if (lockstep)
+            shapers[0].detect (peak);
+
         for (int c = 0; c < channels; ++c)
         {
             const auto ch = static_cast<size_t> (c);
@@ -121,14 +153,15 @@ void TransientEngine::process (juce::AudioBuffer<float>& buffer, const Parameter
             if (applyNow)
                 pushModulatedValues (c, modulated);
 
-            const float y = shaper.process (x, peak);
-            blockActivity = std::max (blockActivity, shaper.activity());
+            if (! lockstep)
+                shaper.detect (peak);
 
-            const float g = gainChangeSample (x, y);
-            if (std::abs (g) > std::abs (blockGainChange))
-                blockGainChange = g;
+            const auto& detector = lockstep ? shapers[0] : shaper;
+            const float y = shaper.shape (x, detector);
+            blockActivity = std::max (blockActivity, detector.activity());
+            blockGainChange.add (x, y);
 
-            if (shaper.isTransient())
+            if (detector.isTransient())
             {
                 if (cycling)
                 {
@@ -155,7 +188,11 @@ void TransientEngine::process (juce::AudioBuffer<float>& buffer, const Parameter
             motionTick = (motionTick + 1) % motionPushInterval;
     }
 
-    updateMeters (blockActivity, blockGainChange);
+    if (lockstep)
+        for (size_t c = 1; c < static_cast<size_t> (channels); ++c)
+            shapers[c].copyDetectorFrom (shapers[0]);
+
+    updateMeters (blockActivity, blockGainChange.largest);
 }
 
 void TransientEngine::pushMotionSettings (const ParameterSnapshot& snapshot) noexcept
