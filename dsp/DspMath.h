@@ -31,4 +31,37 @@ inline std::uint64_t burstLengthInSamples (float durationMs, double sampleRate) 
     return samples < 1.0f ? 0u : static_cast<std::uint64_t> (samples);
 }
 
+/** sin(2π · phase) for a phase in cycles (any value from -1 to 2). A polynomial on the quarter wave
+    replaces the library call; it agrees with it to within about 1e-7. */
+inline float sinCycles (float phase) noexcept
+{
+    float x = phase - std::floor (phase + 0.5f); // -0.5 .. 0.5
+    x = x > 0.25f ? 0.5f - x : (x < -0.25f ? -0.5f - x : x);
+    const float z = x * twoPi;                   // -π/2 .. π/2
+    const float z2 = z * z;
+    return z * (1.0f + z2 * (-1.6666667e-1f + z2 * (8.3333333e-3f + z2 * (-1.9841270e-4f
+                + z2 * (2.7557319e-6f + z2 * -2.5052108e-8f)))));
+}
+
+/** exp(-rate · position / length) along a burst, followed by one multiplication per sample.
+    The running value is kept in double precision, so that it stays exact to single precision over
+    the longest burst; it is re-aimed whenever the rate or the length changes. */
+struct DecayCurve
+{
+    double value = 1.0;
+    double factor = 1.0;
+
+    void aim (float rate, std::uint64_t position, std::uint64_t length) noexcept
+    {
+        if (length == 0)
+            return;
+
+        const double perSample = -static_cast<double> (rate) / static_cast<double> (length);
+        factor = std::exp (perSample);
+        value = std::exp (perSample * static_cast<double> (position));
+    }
+
+    float current() const noexcept { return static_cast<float> (value); }
+    void advance() noexcept { value *= factor; }
+};
 } // namespace dspmath

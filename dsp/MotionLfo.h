@@ -103,7 +103,7 @@ private:
     {
         switch (static_cast<LfoShape> (shape))
         {
-            case LfoShape::Sine:          return std::sin (dspmath::twoPi * phase);
+            case LfoShape::Sine:          return dspmath::sinCycles (phase);
             case LfoShape::Triangle:      return phase < 0.5f ? 4.0f * phase - 1.0f : 3.0f - 4.0f * phase;
             case LfoShape::Saw:           return 2.0f * phase - 1.0f;
             case LfoShape::Square:        return phase < 0.5f ? 1.0f : -1.0f;

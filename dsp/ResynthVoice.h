@@ -71,9 +71,6 @@ struct BurstClock
         }
         return true;
     }
-
-    /** Progress through the burst, 0 at the trigger. */
-    float progress() const noexcept { return static_cast<float> (position) / static_cast<float> (length); }
 };
 
 /** Exponent of the falling envelope shared by the FM, Waveshape and Additive bursts. */
@@ -86,12 +83,32 @@ struct NoiseBurst
 
     void setDuration (float milliseconds) noexcept
     {
-        durationMs = std::clamp (milliseconds, 1.0f, 500.0f);
-        clock.length = dspmath::burstLengthInSamples (durationMs, rate);
+        const float clamped = std::clamp (milliseconds, 1.0f, 500.0f);
+        if (clamped != durationMs)
+        {
+            durationMs = clamped;
+            clock.length = dspmath::burstLengthInSamples (durationMs, rate);
+            aimEnvelope();
+        }
     }
 
-    void trigger() noexcept { clock.start(); }
+    void setDecay (float value) noexcept
+    {
+        const float clamped = std::clamp (value, 0.1f, 1.0f);
+        if (clamped != decay)
+        {
+            decay = clamped;
+            aimEnvelope();
+        }
+    }
 
+    void trigger() noexcept
+    {
+        clock.start();
+        aimEnvelope();
+    }
+
+    /** white · exp(-k · r), k from 8 (decay 0.1) down to 1.5 (decay 1). */
     float next() noexcept
     {
         if (! clock.running())
@@ -99,10 +116,16 @@ struct NoiseBurst
 
         randomState = lcgStep (randomState);
         const float white = static_cast<float> (static_cast<std::int32_t> (randomState)) * 0x1p-31f;
-        const float k = 8.0f - (decay - 0.1f) * 7.2222223f;
-        const float out = white * std::exp (-k * clock.progress());
+        const float out = white * envelope.current();
+        envelope.advance();
         ++clock.position;
         return out;
+    }
+
+    void aimEnvelope() noexcept
+    {
+        if (clock.active)
+            envelope.aim (8.0f - (decay - 0.1f) * 7.2222223f, clock.position, clock.length);
     }
 
     double rate;
@@ -110,6 +133,7 @@ struct NoiseBurst
     float decay = 0.5f;
     BurstClock clock;
     std::uint32_t randomState = 12345u;
+    dspmath::DecayCurve envelope;
 };
 
 /** A struck state-variable resonator that rings until its energy dies or two seconds pass. */
@@ -192,23 +216,33 @@ struct FmBlip
 
     void setIndex (float value) noexcept { index = std::clamp (value, 0.0f, 10.0f); }
 
+    void setDecay (float value) noexcept
+    {
+        if (value != decay)
+        {
+            decay = value;
+            aimEnvelopes();
+        }
+    }
+
     void trigger() noexcept
     {
         clock.start();
         carrierPhase = 0.0f;
         modulatorPhase = 0.0f;
+        aimEnvelopes();
     }
 
+    /** The index falls as exp(-(e + 3) · r), the amplitude as exp(-e · r). */
     float next() noexcept
     {
         if (! clock.running())
             return 0.0f;
 
-        const float r = clock.progress();
-        const float e = burstDecayRate (decay);
-        const float indexEnvelope = std::exp (-(e + 3.0f) * r);
-        const float amplitude = std::exp (-e * r);
-        const float out = std::sin (indexEnvelope * index * std::sin (modulatorPhase) + carrierPhase) * amplitude;
+        const float out = std::sin (indexEnvelope.current() * index * std::sin (modulatorPhase) + carrierPhase)
+                        * amplitude.current();
+        indexEnvelope.advance();
+        amplitude.advance();
 
         carrierPhase = advancePhase (carrierPhase, carrierIncrement);
         modulatorPhase = advancePhase (modulatorPhase, modulatorIncrement);
@@ -227,6 +261,16 @@ struct FmBlip
     float modulatorPhase = 0.0f;
 
 private:
+    void aimEnvelopes() noexcept
+    {
+        if (! clock.active)
+            return;
+
+        const float e = burstDecayRate (decay);
+        indexEnvelope.aim (e + 3.0f, clock.position, clock.length);
+        amplitude.aim (e, clock.position, clock.length);
+    }
+
     /** Radians; a phase of exactly 2π stays. */
     static float advancePhase (float phase, float increment) noexcept
     {
@@ -242,6 +286,8 @@ private:
 
     float carrierIncrement = 0.0f;
     float modulatorIncrement = 0.0f;
+    dspmath::DecayCurve indexEnvelope;
+    dspmath::DecayCurve amplitude;
 };
 
 /** Advances a phase in cycles, wrapping when it reaches 1. */
@@ -263,12 +309,22 @@ struct WaveshapeBurst
     void setDrive (float value) noexcept { drive = std::clamp (value, 1.0f, 20.0f); }
     void setTone (float value) noexcept { tone = std::clamp (value, 0.0f, 1.0f); }
 
+    void setDecay (float value) noexcept
+    {
+        if (value != decay)
+        {
+            decay = value;
+            aimEnvelope();
+        }
+    }
+
     void trigger() noexcept
     {
         clock.start();
         phase = 0.0f;
         lowpassState = 0.0f;
         randomState = lcgStep (randomState);
+        aimEnvelope();
     }
 
     float next() noexcept
@@ -276,10 +332,11 @@ struct WaveshapeBurst
         if (! clock.running())
             return 0.0f;
 
-        const float envelope = std::exp (-burstDecayRate (decay) * clock.progress());
+        const float envelope = envelopeCurve.current();
+        envelopeCurve.advance();
         randomState = xorshift32 (randomState);
         const float noise = uniformBipolar (randomState);
-        const float sine = std::sin (dspmath::twoPi * phase);
+        const float sine = dspmath::sinCycles (phase);
         phase = advanceCycles (phase, toneIncrement);
 
         const float mixed = (1.0f - 0.7f * tone) * noise + 0.5f * tone * sine;
@@ -300,6 +357,14 @@ struct WaveshapeBurst
     static constexpr float toneHz = 200.0f;
     float toneIncrement;
     float lowpassState = 0.0f;
+    dspmath::DecayCurve envelopeCurve;
+
+private:
+    void aimEnvelope() noexcept
+    {
+        if (clock.active)
+            envelopeCurve.aim (burstDecayRate (decay), clock.position, clock.length);
+    }
 };
 
 /** Eight decaying partials of 440 Hz; higher partials die sooner. */
@@ -310,37 +375,69 @@ struct AdditiveBurst
     explicit AdditiveBurst (double sampleRate) : rate (static_cast<float> (sampleRate))
     {
         clock.length = dspmath::burstLengthInSamples (durationMs, sampleRate);
+        updatePartialLevels();
+        updatePartialIncrements();
     }
 
-    void setBrightness (float value) noexcept { brightness = std::clamp (value, 0.0f, 1.0f); }
-    void setInharmonicity (float value) noexcept { inharmonicity = std::clamp (value, 0.0f, 1.0f); }
+    void setBrightness (float value) noexcept
+    {
+        const float clamped = std::clamp (value, 0.0f, 1.0f);
+        if (clamped != brightness)
+        {
+            brightness = clamped;
+            updatePartialLevels();
+        }
+    }
+
+    void setInharmonicity (float value) noexcept
+    {
+        const float clamped = std::clamp (value, 0.0f, 1.0f);
+        if (clamped != inharmonicity)
+        {
+            inharmonicity = clamped;
+            updatePartialIncrements();
+        }
+    }
+
+    void setDecay (float value) noexcept
+    {
+        if (value != decay)
+        {
+            decay = value;
+            aimEnvelopes();
+        }
+    }
 
     void trigger() noexcept
     {
         clock.start();
         for (size_t i = 0; i < phases.size(); ++i)
             phases[i] = std::fmod (static_cast<float> (3 + 7 * i) * 0.618034f, 1.0f);
+        aimEnvelopes();
     }
 
+    /** With c = -(8 - 6 · decay) · r, partial k weighs k^(brightness - 1) · exp((1 + (k - 1) · spread / 2) · c):
+        that is the burst's amplitude exp(c) times exp(c · spread / 2) to the power k - 1. */
     float next() noexcept
     {
         if (! clock.running())
             return 0.0f;
 
-        const float c = -burstDecayRate (decay) * clock.progress();
-        const float amplitude = std::exp (c);
+        const float amplitude = amplitudeCurve.current();
+        const float partialFall = partialFallCurve.current();
+        amplitudeCurve.advance();
+        partialFallCurve.advance();
+
         float sum = 0.0f;
         float weightSum = 0.0f;
-
-        for (int partial = 1; partial <= partialCount; ++partial)
+        float fall = amplitude;
+        for (size_t i = 0; i < static_cast<size_t> (partialCount); ++i)
         {
-            const auto k = static_cast<float> (partial);
-            auto& phase = phases[static_cast<size_t> (partial - 1)];
-            const float weight = (1.0f / std::pow (k, 1.0f - brightness))
-                               * std::exp ((1.0f + (k - 1.0f) * decaySpread * 0.5f) * c);
-            sum += std::sin (dspmath::twoPi * phase) * weight;
+            const float weight = partialLevels[i] * fall;
+            sum += dspmath::sinCycles (phases[i]) * weight;
             weightSum += weight;
-            phase = advanceCycles (phase, std::sqrt (1.0f + inharmonicity * 0.01f * k * k) * k * fundamentalHz / rate);
+            phases[i] = advanceCycles (phases[i], partialIncrements[i]);
+            fall *= partialFall;
         }
 
         if (weightSum > 0.001f)
@@ -359,6 +456,39 @@ struct AdditiveBurst
     float decay = 0.5f;
     BurstClock clock;
     std::array<float, 16> phases {};
+
+private:
+    void aimEnvelopes() noexcept
+    {
+        if (! clock.active)
+            return;
+
+        const float rateOfFall = burstDecayRate (decay);
+        amplitudeCurve.aim (rateOfFall, clock.position, clock.length);
+        partialFallCurve.aim (rateOfFall * decaySpread * 0.5f, clock.position, clock.length);
+    }
+
+    /** 1 / k^(1 - brightness): 1/k at brightness 0, all equal at brightness 1. */
+    void updatePartialLevels() noexcept
+    {
+        for (size_t i = 0; i < static_cast<size_t> (partialCount); ++i)
+            partialLevels[i] = 1.0f / std::pow (static_cast<float> (i + 1), 1.0f - brightness);
+    }
+
+    /** Partial k moves k · 440 Hz stretched by sqrt(1 + 0.01 · inharmonicity · k²). */
+    void updatePartialIncrements() noexcept
+    {
+        for (size_t i = 0; i < static_cast<size_t> (partialCount); ++i)
+        {
+            const auto k = static_cast<float> (i + 1);
+            partialIncrements[i] = std::sqrt (1.0f + inharmonicity * 0.01f * k * k) * k * fundamentalHz / rate;
+        }
+    }
+
+    std::array<float, partialCount> partialLevels {};
+    std::array<float, partialCount> partialIncrements {};
+    dspmath::DecayCurve amplitudeCurve;
+    dspmath::DecayCurve partialFallCurve;
 };
 
 /** Band-passed noise. */
@@ -382,11 +512,21 @@ struct AirBurst
         updateCoefficients();
     }
 
+    void setDecay (float value) noexcept
+    {
+        if (value != decay)
+        {
+            decay = value;
+            aimEnvelope();
+        }
+    }
+
     void trigger() noexcept
     {
         clock.start();
         x1 = x2 = y1 = y2 = 0.0f;
         randomState = lcgStep (randomState);
+        aimEnvelope();
     }
 
     float next() noexcept
@@ -401,7 +541,8 @@ struct AirBurst
         x1 = x;
         y2 = y1;
         y1 = y;
-        const float out = y * std::exp (-(6.0f - decay * 4.0f) * clock.progress());
+        const float out = y * envelope.current();
+        envelope.advance();
         ++clock.position;
         return out;
     }
@@ -428,6 +569,14 @@ struct AirBurst
     std::uint32_t randomState = 0xcafebabeu;
     float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
     float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
+    dspmath::DecayCurve envelope;
+
+private:
+    void aimEnvelope() noexcept
+    {
+        if (clock.active)
+            envelope.aim (6.0f - decay * 4.0f, clock.position, clock.length);
+    }
 };
 
 /** A sine click whose pitch sweeps down toward its base pitch. */
@@ -441,21 +590,34 @@ struct ClickBurst
     void setPitch (float hz) noexcept { pitchHz = std::clamp (hz, 50.0f, 500.0f); }
     void setSweep (float value) noexcept { sweep = std::clamp (value, 0.0f, 1.0f); }
 
+    void setDecay (float value) noexcept
+    {
+        if (value != decay)
+        {
+            decay = value;
+            if (clock.active)
+                amplitude.aim ((1.0f - decay) * 8.0f + 4.0f, clock.position, clock.length);
+        }
+    }
+
     void trigger() noexcept
     {
         clock.start();
         phase = 0.0f;
+        amplitude.aim ((1.0f - decay) * 8.0f + 4.0f, 0, clock.length);
+        pitchFall.aim (8.0f, 0, clock.length);
     }
 
+    /** The pitch starts at (1 + 4 · sweep) times pitchHz and falls toward it as exp(-8 · r). */
     float next() noexcept
     {
         if (! clock.running())
             return 0.0f;
 
-        const float r = clock.progress();
-        const float amplitude = std::exp (-((1.0f - decay) * 8.0f + 4.0f) * r);
-        const float out = std::sin (dspmath::twoPi * phase) * amplitude;
-        phase = advanceCycles (phase, (std::exp (-8.0f * r) * sweep * 4.0f + 1.0f) * pitchHz / rate);
+        const float out = dspmath::sinCycles (phase) * amplitude.current();
+        phase = advanceCycles (phase, (pitchFall.current() * sweep * 4.0f + 1.0f) * pitchHz / rate);
+        amplitude.advance();
+        pitchFall.advance();
         ++clock.position;
         return out;
     }
@@ -467,6 +629,8 @@ struct ClickBurst
     float decay = 0.3f;
     BurstClock clock;
     float phase = 0.0f;
+    dspmath::DecayCurve amplitude;
+    dspmath::DecayCurve pitchFall;
 };
 } // namespace resynth
 
@@ -494,13 +658,13 @@ public:
     /** The Impulse has no decay; the Noise burst keeps at least 0.1. */
     void setDecay (float value) noexcept
     {
-        noise.decay = std::clamp (value, 0.1f, 1.0f);
+        noise.setDecay (value);
         const float decay = std::clamp (value, 0.0f, 1.0f);
-        fm.decay = decay;
-        waveshape.decay = decay;
-        additive.decay = decay;
-        air.decay = decay;
-        click.decay = decay;
+        fm.setDecay (decay);
+        waveshape.setDecay (decay);
+        additive.setDecay (decay);
+        air.setDecay (decay);
+        click.setDecay (decay);
     }
 
     void setNoiseDuration (float milliseconds) noexcept { noise.setDuration (milliseconds); }

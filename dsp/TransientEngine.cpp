@@ -47,10 +47,13 @@ bool detectorsInLockstep (const std::vector<TransientShaper>& shapers, int chann
     return true;
 }
 
-/** A lane's swing applied to one field, kept in the field's range. */
-float offsetWithin (float base, float swing, const MotionTarget& target) noexcept
+/** A lane's swing applied to each of its fields, each kept in its range. */
+template <typename Targets>
+void applySwing (float swing, const Targets& targets, const ModulatedParameters& base, ModulatedParameters& modulated) noexcept
 {
-    return std::clamp (base + swing * (target.maximum - target.minimum), target.minimum, target.maximum);
+    for (const auto& target : targets)
+        modulated.*target.field = std::clamp (base.*target.field + swing * (target.maximum - target.minimum),
+                                              target.minimum, target.maximum);
 }
 } // namespace
 
@@ -118,6 +121,11 @@ void TransientEngine::process (juce::AudioBuffer<float>& buffer, const Parameter
     pushBaseValues (channels, snapshot, selectedEngine, base);
 
     auto modulated = base;
+    if (motionActive)
+    {
+        applySwing (0.0f, synthParamALaneTargets, base, modulated);
+        applySwing (0.0f, synthParamBLaneTargets, base, modulated);
+    }
     float blockActivity = 0.0f;
     GainChangeTracker blockGainChange;
 
@@ -271,13 +279,11 @@ void TransientEngine::runMotionStep (const float* const* channelData, int channe
         modulated.*target.field = lfos[lane].modulate (base.*target.field, target.minimum, target.maximum, amount);
     }
 
-    const float swingA = lfos[7].offset (amount);
-    for (const auto& target : synthParamALaneTargets)
-        modulated.*target.field = offsetWithin (base.*target.field, swingA, target);
-
-    const float swingB = lfos[8].offset (amount);
-    for (const auto& target : synthParamBLaneTargets)
-        modulated.*target.field = offsetWithin (base.*target.field, swingB, target);
+    // A disabled lane's swing is 0, which leaves its fields as the block start set them.
+    if (lfos[7].isEnabled())
+        applySwing (lfos[7].offset (amount), synthParamALaneTargets, base, modulated);
+    if (lfos[8].isEnabled())
+        applySwing (lfos[8].offset (amount), synthParamBLaneTargets, base, modulated);
 }
 
 void TransientEngine::updateMeters (float blockActivity, float blockGainChange) noexcept
