@@ -73,6 +73,14 @@ public:
         return tick() * depth * std::clamp (amount, 0.0f, 1.0f);
     }
 
+    /** Steps an enabled oscillator exactly as modulate() or offset() would, without computing a
+        value, for samples whose value nobody reads. */
+    void skip() noexcept
+    {
+        if (enabled)
+            advancePhase();
+    }
+
     float getFrequencyHz() const noexcept { return frequencyHz; }
     float getPhase() const noexcept { return phase; }
     float getHeldValue() const noexcept { return heldValue; }
@@ -89,6 +97,12 @@ private:
     float tick() noexcept
     {
         const float value = valueAtPhase();
+        advancePhase();
+        return value;
+    }
+
+    void advancePhase() noexcept
+    {
         phase += phaseIncrement;
         if (phase >= 1.0f)
         {
@@ -96,7 +110,6 @@ private:
             if (shape == static_cast<int> (LfoShape::SampleAndHold))
                 heldValue = drawHeldValue (phase);
         }
-        return value;
     }
 
     float valueAtPhase() const noexcept

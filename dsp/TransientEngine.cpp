@@ -143,7 +143,7 @@ void TransientEngine::process (juce::AudioBuffer<float>& buffer, const Parameter
         const bool applyNow = motionActive && motionTick == 0;
 
         if (motionActive)
-            runMotionStep (data, channels, n, base, modulated);
+            runMotionStep (data, channels, n, applyNow, base, modulated);
 
         bool transientSeen = false;
 
@@ -263,7 +263,7 @@ void TransientEngine::pushModulatedValues (int channel, const ModulatedParameter
     voices[c].applyEngineParameters (channelEngines[c], values);
 }
 
-void TransientEngine::runMotionStep (const float* const* channelData, int channels, int sample,
+void TransientEngine::runMotionStep (const float* const* channelData, int channels, int sample, bool pushing,
                                      const ModulatedParameters& base, ModulatedParameters& modulated) noexcept
 {
     float sum = 0.0f;
@@ -273,10 +273,14 @@ void TransientEngine::runMotionStep (const float* const* channelData, int channe
     const float mono = sum / static_cast<float> (channels);
     const float amount = std::clamp (envelopeFollower.process (mono), 0.0f, 1.0f) * 0.75f + 0.25f;
 
+    // Lanes 0 to 6 are read only when the values are pushed; in between their oscillators just step.
     for (size_t lane = 0; lane < singleFieldLaneTargets.size(); ++lane)
     {
         const auto& target = singleFieldLaneTargets[lane];
-        modulated.*target.field = lfos[lane].modulate (base.*target.field, target.minimum, target.maximum, amount);
+        if (pushing)
+            modulated.*target.field = lfos[lane].modulate (base.*target.field, target.minimum, target.maximum, amount);
+        else
+            lfos[lane].skip();
     }
 
     // A disabled lane's swing is 0, which leaves its fields as the block start set them.

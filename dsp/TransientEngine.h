@@ -130,7 +130,7 @@ private:
     void pushBaseValues (int channels, const ParameterSnapshot& snapshot, int selectedEngine,
                          const ModulatedParameters& base) noexcept;
     void pushModulatedValues (int channel, const ModulatedParameters& values) noexcept;
-    void runMotionStep (const float* const* channelData, int channels, int sample,
+    void runMotionStep (const float* const* channelData, int channels, int sample, bool pushing,
                         const ModulatedParameters& base, ModulatedParameters& modulated) noexcept;
     void updateMeters (float blockActivity, float blockGainChange) noexcept;
 

@@ -140,6 +140,35 @@ TEST (MotionLfo, SquareDampingAlternatesBetweenItsEnds)
     EXPECT_EQ (values, (std::vector<float> { 1, 1, 1, 1, 0, 0, 0, 0 }));
 }
 
+class LfoSkipping : public ::testing::TestWithParam<LfoShape>
+{
+};
+
+TEST_P (LfoSkipping, StepsExactlyLikeReadingTheValue)
+{
+    MotionLfo read (48000.0);
+    MotionLfo skipped (48000.0);
+    for (auto* lfo : { &read, &skipped })
+    {
+        lfo->setEnabled (true);
+        lfo->setRate (10);
+        lfo->setShape (static_cast<int> (GetParam()));
+    }
+
+    for (int n = 0; n < 48000; ++n)
+    {
+        const float value = read.modulate (0.5f, 0.0f, 1.0f, 0.6f);
+        if (n % 32 == 0)
+            ASSERT_EQ (skipped.modulate (0.5f, 0.0f, 1.0f, 0.6f), value) << n;
+        else
+            skipped.skip();
+    }
+    EXPECT_EQ (skipped.getPhase(), read.getPhase());
+}
+
+INSTANTIATE_TEST_SUITE_P (Shapes, LfoSkipping,
+                          ::testing::Values (LfoShape::Sine, LfoShape::Saw, LfoShape::SampleAndHold));
+
 TEST (MotionLfo, PrepareKeepsThePhaseAndAdoptsTheRate)
 {
     auto lfo = eighthStepLfo (LfoShape::Saw);
