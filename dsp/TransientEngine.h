@@ -1,30 +1,151 @@
 #pragma once
 
+#include "dsp/BodyRefiner.h"
+#include "dsp/EnvelopeFollower.h"
+#include "dsp/ModulatedParameters.h"
+#include "dsp/MotionLfo.h"
+#include "dsp/OutputMixer.h"
+#include "dsp/ResynthVoice.h"
+#include "dsp/TransientShaper.h"
 #include "plugin/ParameterSnapshot.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-/** The per-sample signal path. Until the stages exist, audio passes through unchanged. */
+#include <array>
+#include <cstdint>
+#include <tuple>
+#include <vector>
+
+/** The order in which the engine cycler moves: the index of the cycle mode choice. */
+enum class CycleMode : int
+{
+    Sequential = 0,
+    Random = 1,
+    PingPong = 2
+};
+
+/** Wraps any integer into an engine index 0..6 (-1 gives 6, 9 gives 2). */
+constexpr int wrapEngineIndex (int index) noexcept
+{
+    return ((index % numResynthEngines) + numResynthEngines) % numResynthEngines;
+}
+
+/** The engine cycler: which engine the next transient plays while cycling is on. It is never reset. */
+struct EngineCycler
+{
+    int position = 0;
+    int holdCount = 0;
+    bool pingPongAscending = true;
+    std::uint32_t randomState = 12345u;
+
+    /** Transients per engine, by the index of the hold choice ("1", "2", "4", "8"). */
+    static int holdLength (int holdIndex) noexcept
+    {
+        constexpr std::array<int, 4> lengths { 1, 2, 4, 8 };
+        return (holdIndex >= 0 && holdIndex < 4) ? lengths[static_cast<size_t> (holdIndex)] : 1;
+    }
+
+    /** Counts one transient sample and moves on once the hold is reached. */
+    void advance (int mode, int holdIndex) noexcept
+    {
+        if (++holdCount < holdLength (holdIndex))
+            return;
+
+        holdCount = 0;
+        switch (static_cast<CycleMode> (mode))
+        {
+            case CycleMode::Random:
+                randomState = xorshift32 (randomState);
+                position = static_cast<int> (randomState % static_cast<std::uint32_t> (numResynthEngines));
+                break;
+            case CycleMode::PingPong:
+                stepPingPong();
+                break;
+            case CycleMode::Sequential:
+            default:
+                position = (position + 1) % numResynthEngines;
+                break;
+        }
+    }
+
+private:
+    /** Each end is visited once per sweep: 0 1 2 3 4 5 6 5 4 3 2 1 0 1 ... */
+    void stepPingPong() noexcept
+    {
+        constexpr int last = numResynthEngines - 1;
+        if (pingPongAscending)
+        {
+            if (position < last)
+                ++position;
+            else
+            {
+                pingPongAscending = false;
+                position = last - 1;
+            }
+        }
+        else
+        {
+            if (position != 0)
+                --position;
+            else
+            {
+                pingPongAscending = true;
+                position = 1;
+            }
+        }
+    }
+};
+
+/** The per-sample signal path: linked transient detection, shaping, body, the synthesized layer,
+    engine cycling, motion and the output stage, for every channel the engine was prepared for. */
 class TransientEngine
 {
 public:
-    explicit TransientEngine (double sampleRate = 44100.0) : rate (sampleRate > 0.0 ? sampleRate : 44100.0) {}
+    static constexpr int numMotionLanes = 9;
+    /** Modulated values reach the stages once every this many samples. */
+    static constexpr int motionPushInterval = 32;
+    static_assert (numMotionLanes == std::tuple_size<decltype (ParameterSnapshot::motion)>::value);
+    static_assert (singleFieldLaneTargets.size() + 2 == numMotionLanes);
 
-    void prepare (double sampleRate, int maximumBlockSize, int numChannels)
-    {
-        rate = sampleRate > 0.0 ? sampleRate : 44100.0;
-        juce::ignoreUnused (maximumBlockSize, numChannels);
-    }
+    explicit TransientEngine (double sampleRate = 44100.0);
 
-    void process (juce::AudioBuffer<float>& buffer, const ParameterSnapshot& snapshot)
-    {
-        juce::ignoreUnused (buffer, snapshot);
-    }
+    /** Rebuilds every channel's stages for the rate and channel count. All audio memory is
+        allocated here; cycler, motion phases, follower envelope and meters carry on. */
+    void prepare (double sampleRate, int maximumBlockSize, int numChannels);
 
-    int getCyclePosition() const noexcept { return 0; }
-    float getTransientActivity() const noexcept { return 0.0f; }
-    float getGainChangeAmount() const noexcept { return 0.0f; }
+    /** Processes the buffer in place. Channels beyond the prepared ones are left untouched. */
+    void process (juce::AudioBuffer<float>& buffer, const ParameterSnapshot& snapshot) noexcept;
+
+    int getCyclePosition() const noexcept { return cycler.position; }
+    float getTransientActivity() const noexcept { return transientActivity; }
+    float getGainChangeAmount() const noexcept { return gainChangeAmount; }
+
+    const EngineCycler& getCycler() const noexcept { return cycler; }
+    int getMotionTick() const noexcept { return motionTick; }
+    double getSampleRate() const noexcept { return sampleRate; }
+    int getNumChannels() const noexcept { return numChannels; }
 
 private:
-    double rate;
+    void pushMotionSettings (const ParameterSnapshot& snapshot) noexcept;
+    void pushBaseValues (int channels, const ParameterSnapshot& snapshot, int selectedEngine,
+                         const ModulatedParameters& base) noexcept;
+    void pushModulatedValues (int channel, const ModulatedParameters& values) noexcept;
+    void runMotionStep (const float* const* channelData, int channels, int sample, bool pushing,
+                        const ModulatedParameters& base, ModulatedParameters& modulated) noexcept;
+    void updateMeters (float blockActivity, float blockGainChange) noexcept;
+
+    double sampleRate = 44100.0;
+    int maximumBlockSize = 0;
+    int numChannels = 0;
+    EngineCycler cycler;
+    int motionTick = 0;
+    float transientActivity = 0.0f;
+    float gainChangeAmount = 0.0f;
+    std::vector<TransientShaper> shapers;
+    std::vector<BodyRefiner> bodies;
+    std::vector<ResynthVoice> voices;
+    std::vector<OutputMixer> mixers;
+    std::vector<int> channelEngines;
+    std::array<MotionLfo, numMotionLanes> lfos {};
+    EnvelopeFollower envelopeFollower { 44100.0 };
 };

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+/** Numeric helpers shared by the DSP stages. All audio maths is single precision. */
+namespace dspmath
+{
+inline constexpr float twoPi = 6.2831855f;
+inline constexpr float pi = 3.1415927f;
+
+/** A sample rate that is not above zero is replaced by 44.1 kHz. */
+inline double validSampleRate (double sampleRate) noexcept
+{
+    return sampleRate > 0.0 ? sampleRate : 44100.0;
+}
+
+/** Per-sample coefficient of a one-pole smoother whose time constant is `milliseconds`. */
+inline float onePoleCoefficient (float milliseconds, double sampleRate) noexcept
+{
+    if (milliseconds <= 0.0f)
+        return 0.0f;
+
+    return std::exp (-1.0f / (milliseconds * 0.001f * static_cast<float> (sampleRate)));
+}
+
+/** Length of a burst in samples, rounded half away from zero; bursts shorter than a sample are empty. */
+inline std::uint64_t burstLengthInSamples (float durationMs, double sampleRate) noexcept
+{
+    const float samples = std::round (durationMs / 1000.0f * static_cast<float> (sampleRate));
+    return samples < 1.0f ? 0u : static_cast<std::uint64_t> (samples);
+}
+
+/** sin(2π · phase) for a phase in cycles (any value from -1 to 2). A polynomial on the quarter wave
+    replaces the library call; it agrees with it to within about 1e-7. */
+inline float sinCycles (float phase) noexcept
+{
+    float x = phase - std::floor (phase + 0.5f); // -0.5 .. 0.5
+    x = x > 0.25f ? 0.5f - x : (x < -0.25f ? -0.5f - x : x);
+    const float z = x * twoPi;                   // -π/2 .. π/2
+    const float z2 = z * z;
+    return z * (1.0f + z2 * (-1.6666667e-1f + z2 * (8.3333333e-3f + z2 * (-1.9841270e-4f
+                + z2 * (2.7557319e-6f + z2 * -2.5052108e-8f)))));
+}
+
+/** exp(-rate · position / length) along a burst, followed by one multiplication per sample.
+    The running value is kept in double precision, so that it stays exact to single precision over
+    the longest burst; it is re-aimed whenever the rate or the length changes. */
+struct DecayCurve
+{
+    double value = 1.0;
+    double factor = 1.0;
+
+    void aim (float rate, std::uint64_t position, std::uint64_t length) noexcept
+    {
+        if (length == 0)
+            return;
+
+        const double perSample = -static_cast<double> (rate) / static_cast<double> (length);
+        factor = std::exp (perSample);
+        value = std::exp (perSample * static_cast<double> (position));
+    }
+
+    float current() const noexcept { return static_cast<float> (value); }
+    void advance() noexcept { value *= factor; }
+};
+} // namespace dspmath

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "dsp/DspMath.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+/** The index of a motion lane's shape choice. */
+enum class LfoShape : int
+{
+    Sine = 0,
+    Triangle = 1,
+    Saw = 2,
+    Square = 3,
+    SampleAndHold = 4
+};
+
+/** A free-running, tempo-synced oscillator of one motion lane. Its phase is its own: it starts at
+    0 and is never aligned to the host's song position; only its rate follows the tempo. */
+class MotionLfo
+{
+public:
+    /** Length of one cycle in beats, by rate index ("4 bars" to "1/8D"). */
+    static constexpr std::array<float, 13> beatsPerCycle {
+        16.0f, 8.0f, 4.0f, 2.0f, 1.0f, 0.5f, 0.25f, 0.125f, 0.6666667f, 0.33333334f, 0.16666667f, 1.5f, 0.75f
+    };
+    static constexpr int defaultRateIndex = 5;
+
+    MotionLfo() : MotionLfo (44100.0) {}
+
+    explicit MotionLfo (double sampleRate) : rate (dspmath::validSampleRate (sampleRate)) { recompute(); }
+
+    void setEnabled (bool shouldBeEnabled) noexcept { enabled = shouldBeEnabled; }
+    void setDepth (float value) noexcept { depth = std::clamp (value, 0.0f, 1.0f); }
+    void setShape (int index) noexcept { shape = (index >= 1 && index <= 4) ? index : 0; }
+
+    void setRate (int index) noexcept
+    {
+        rateIndex = (index >= 0 && index < static_cast<int> (beatsPerCycle.size())) ? index : defaultRateIndex;
+        recompute();
+    }
+
+    void setBpm (float value) noexcept
+    {
+        bpm = std::clamp (value, 20.0f, 300.0f);
+        recompute();
+    }
+
+    /** Adopts a new sample rate; phase and held value carry on. */
+    void prepare (double sampleRate) noexcept
+    {
+        rate = dspmath::validSampleRate (sampleRate);
+        phaseIncrement = frequencyHz / static_cast<float> (rate);
+    }
+
+    /** base moved by the oscillator by up to depth·amount of the range's width, kept in the range.
+        A disabled lane returns base and does not step. */
+    float modulate (float base, float minimum, float maximum, float amount) noexcept
+    {
+        if (! enabled)
+            return base;
+
+        return std::clamp (base + tick() * depth * std::clamp (amount, 0.0f, 1.0f) * (maximum - minimum), minimum, maximum);
+    }
+
+    /** The oscillator's value scaled by depth·amount; 0 without stepping when disabled. */
+    float offset (float amount) noexcept
+    {
+        if (! enabled)
+            return 0.0f;
+
+        return tick() * depth * std::clamp (amount, 0.0f, 1.0f);
+    }
+
+    /** Steps an enabled oscillator exactly as modulate() or offset() would, without computing a
+        value, for samples whose value nobody reads. */
+    void skip() noexcept
+    {
+        if (enabled)
+            advancePhase();
+    }
+
+    float getFrequencyHz() const noexcept { return frequencyHz; }
+    float getPhase() const noexcept { return phase; }
+    float getHeldValue() const noexcept { return heldValue; }
+    bool isEnabled() const noexcept { return enabled; }
+
+private:
+    void recompute() noexcept
+    {
+        frequencyHz = std::max (bpm / 60.0f / beatsPerCycle[static_cast<size_t> (rateIndex)], 0.001f);
+        phaseIncrement = frequencyHz / static_cast<float> (rate);
+    }
+
+    /** The value at the current phase; then the phase advances. */
+    float tick() noexcept
+    {
+        const float value = valueAtPhase();
+        advancePhase();
+        return value;
+    }
+
+    void advancePhase() noexcept
+    {
+        phase += phaseIncrement;
+        if (phase >= 1.0f)
+        {
+            phase -= 1.0f;
+            if (shape == static_cast<int> (LfoShape::SampleAndHold))
+                heldValue = drawHeldValue (phase);
+        }
+    }
+
+    float valueAtPhase() const noexcept
+    {
+        switch (static_cast<LfoShape> (shape))
+        {
+            case LfoShape::Sine:          return dspmath::sinCycles (phase);
+            case LfoShape::Triangle:      return phase < 0.5f ? 4.0f * phase - 1.0f : 3.0f - 4.0f * phase;
+            case LfoShape::Saw:           return 2.0f * phase - 1.0f;
+            case LfoShape::Square:        return phase < 0.5f ? 1.0f : -1.0f;
+            case LfoShape::SampleAndHold: return heldValue;
+        }
+        return 0.0f;
+    }
+
+    /** A value in [-1, 1) that depends only on the phase just after the wrap. */
+    static float drawHeldValue (float wrappedPhase) noexcept
+    {
+        const float h = std::sin (wrappedPhase * 12345.679f) * 43758.547f;
+        return 2.0f * (h - std::floor (h)) - 1.0f;
+    }
+
+    double rate;
+    float frequencyHz = 4.0f;
+    int shape = 0;
+    float phase = 0.0f;
+    float phaseIncrement = 0.0f;
+    float heldValue = 0.0f;
+    bool enabled = false;
+    float depth = 0.5f;
+    int rateIndex = defaultRateIndex;
+    float bpm = 120.0f;
+};

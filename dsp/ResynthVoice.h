@@ -1,0 +1,793 @@
+#pragma once
+
+#include "dsp/DspMath.h"
+#include "dsp/ModulatedParameters.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+/** The engine index, in the order of the engine choice's labels. */
+enum class ResynthEngine : int
+{
+    Noise = 0,
+    Impulse = 1,
+    FM = 2,
+    Waveshape = 3,
+    Additive = 4,
+    Air = 5,
+    Click = 6
+};
+
+inline constexpr int numResynthEngines = 7;
+
+/** One step of the 13/17/5 xorshift generator. */
+constexpr std::uint32_t xorshift32 (std::uint32_t x) noexcept
+{
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    return x;
+}
+
+namespace resynth
+{
+/** A uniform value in [-1, 1) from 32 random bits. */
+inline float uniformBipolar (std::uint32_t bits) noexcept
+{
+    return static_cast<float> (bits) * 0x1p-32f * 2.0f - 1.0f;
+}
+
+/** The linear congruential step that reseeds bursts. */
+constexpr std::uint32_t lcgStep (std::uint32_t x) noexcept
+{
+    return x * 1103515245u + 12345u;
+}
+
+/** Position and length of a burst that runs for a fixed number of samples. */
+struct BurstClock
+{
+    bool active = false;
+    std::uint64_t position = 0;
+    std::uint64_t length = 0;
+
+    void start() noexcept
+    {
+        active = true;
+        position = 0;
+    }
+
+    /** False once the burst is over (and then it stays over until the next start). */
+    bool running() noexcept
+    {
+        if (! active)
+            return false;
+
+        if (position >= length)
+        {
+            active = false;
+            return false;
+        }
+        return true;
+    }
+};
+
+/** Exponent of the falling envelope shared by the FM, Waveshape and Additive bursts. */
+inline float burstDecayRate (float decay) noexcept { return 8.0f - decay * 6.0f; }
+
+/** A decaying white-noise burst. */
+struct NoiseBurst
+{
+    explicit NoiseBurst (double sampleRate) : rate (sampleRate) { clock.length = dspmath::burstLengthInSamples (durationMs, rate); }
+
+    void setDuration (float milliseconds) noexcept
+    {
+        const float clamped = std::clamp (milliseconds, 1.0f, 500.0f);
+        if (clamped != durationMs)
+        {
+            durationMs = clamped;
+            clock.length = dspmath::burstLengthInSamples (durationMs, rate);
+            aimEnvelope();
+        }
+    }
+
+    void setDecay (float value) noexcept
+    {
+        const float clamped = std::clamp (value, 0.1f, 1.0f);
+        if (clamped != decay)
+        {
+            decay = clamped;
+            aimEnvelope();
+        }
+    }
+
+    void trigger() noexcept
+    {
+        clock.start();
+        aimEnvelope();
+    }
+
+    /** white · exp(-k · r), k from 8 (decay 0.1) down to 1.5 (decay 1). */
+    float next() noexcept
+    {
+        if (! clock.running())
+            return 0.0f;
+
+        randomState = lcgStep (randomState);
+        const float white = static_cast<float> (static_cast<std::int32_t> (randomState)) * 0x1p-31f;
+        const float out = white * envelope.current();
+        envelope.advance();
+        ++clock.position;
+        return out;
+    }
+
+    void aimEnvelope() noexcept
+    {
+        if (clock.active)
+            envelope.aim (8.0f - (decay - 0.1f) * 7.2222223f, clock.position, clock.length);
+    }
+
+    double rate;
+    float durationMs = 50.0f;
+    float decay = 0.5f;
+    BurstClock clock;
+    std::uint32_t randomState = 12345u;
+    dspmath::DecayCurve envelope;
+};
+
+/** A struck state-variable resonator that rings until its energy dies or two seconds pass. */
+struct ImpulseResonator
+{
+    explicit ImpulseResonator (double sampleRate)
+        : rate (static_cast<float> (sampleRate)), maximumLength (static_cast<std::uint64_t> (2.0 * sampleRate))
+    {
+        updateTuning();
+    }
+
+    void setFrequency (float hz) noexcept
+    {
+        frequency = std::clamp (hz, 100.0f, 10000.0f);
+        updateTuning();
+    }
+
+    void setResonance (float value) noexcept { resonance = std::clamp (value, 0.0f, 0.99f); }
+
+    /** The filter states are kept, so a retrigger excites a still-ringing resonator again. */
+    void trigger() noexcept
+    {
+        active = true;
+        position = 0;
+        excitePending = true;
+    }
+
+    float next() noexcept
+    {
+        if (! active)
+            return 0.0f;
+
+        const float excitation = excitePending ? resonance * 9.0f + 1.0f : 0.0f;
+        excitePending = false;
+        ++position;
+
+        low += tuning * band;
+        high = excitation - low - (1.0f - 0.99f * resonance) * band;
+        band += tuning * high;
+
+        if ((position > 100 && low * low + band * band + high * high < silenceThreshold) || position >= maximumLength)
+            active = false;
+
+        return band;
+    }
+
+    bool isActive() const noexcept { return active; }
+
+    float rate;
+    float frequency = 1000.0f;
+    float resonance = 0.5f;
+    float tuning = 0.0f;
+    float low = 0.0f;
+    float band = 0.0f;
+    float high = 0.0f;
+    bool active = false;
+    std::uint64_t position = 0;
+    bool excitePending = false;
+    std::uint64_t maximumLength;
+    static constexpr float silenceThreshold = 0.00001f;
+
+private:
+    void updateTuning() noexcept { tuning = 2.0f * std::sin (0.5f * frequency * dspmath::twoPi / rate); }
+};
+
+/** A two-operator FM blip with a fixed 440 Hz carrier. */
+struct FmBlip
+{
+    explicit FmBlip (double sampleRate) : rate (static_cast<float> (sampleRate))
+    {
+        clock.length = dspmath::burstLengthInSamples (durationMs, sampleRate);
+        updateIncrements();
+    }
+
+    void setRatio (float value) noexcept
+    {
+        ratio = std::clamp (value, 0.5f, 16.0f);
+        updateIncrements();
+    }
+
+    void setIndex (float value) noexcept { index = std::clamp (value, 0.0f, 10.0f); }
+
+    void setDecay (float value) noexcept
+    {
+        if (value != decay)
+        {
+            decay = value;
+            aimEnvelopes();
+        }
+    }
+
+    void trigger() noexcept
+    {
+        clock.start();
+        carrierPhase = 0.0f;
+        modulatorPhase = 0.0f;
+        aimEnvelopes();
+    }
+
+    /** The index falls as exp(-(e + 3) · r), the amplitude as exp(-e · r). */
+    float next() noexcept
+    {
+        if (! clock.running())
+            return 0.0f;
+
+        const float out = std::sin (indexEnvelope.current() * index * std::sin (modulatorPhase) + carrierPhase)
+                        * amplitude.current();
+        indexEnvelope.advance();
+        amplitude.advance();
+
+        carrierPhase = advancePhase (carrierPhase, carrierIncrement);
+        modulatorPhase = advancePhase (modulatorPhase, modulatorIncrement);
+        ++clock.position;
+        return out;
+    }
+
+    float rate;
+    static constexpr float carrierHz = 440.0f;
+    float ratio = 2.0f;
+    float index = 3.0f;
+    static constexpr float durationMs = 50.0f;
+    float decay = 0.5f;
+    BurstClock clock;
+    float carrierPhase = 0.0f;
+    float modulatorPhase = 0.0f;
+
+private:
+    void aimEnvelopes() noexcept
+    {
+        if (! clock.active)
+            return;
+
+        const float e = burstDecayRate (decay);
+        indexEnvelope.aim (e + 3.0f, clock.position, clock.length);
+        amplitude.aim (e, clock.position, clock.length);
+    }
+
+    /** Radians; a phase of exactly 2π stays. */
+    static float advancePhase (float phase, float increment) noexcept
+    {
+        phase += increment;
+        return phase > dspmath::twoPi ? phase - dspmath::twoPi : phase;
+    }
+
+    void updateIncrements() noexcept
+    {
+        carrierIncrement = carrierHz * dspmath::twoPi / rate;
+        modulatorIncrement = carrierHz * ratio * dspmath::twoPi / rate;
+    }
+
+    float carrierIncrement = 0.0f;
+    float modulatorIncrement = 0.0f;
+    dspmath::DecayCurve indexEnvelope;
+    dspmath::DecayCurve amplitude;
+};
+
+/** Advances a phase in cycles, wrapping when it reaches 1. */
+inline float advanceCycles (float phase, float increment) noexcept
+{
+    phase += increment;
+    return phase >= 1.0f ? phase - 1.0f : phase;
+}
+
+/** Saturated noise-and-tone burst. */
+struct WaveshapeBurst
+{
+    explicit WaveshapeBurst (double sampleRate)
+        : rate (static_cast<float> (sampleRate)), toneIncrement (toneHz / rate)
+    {
+        clock.length = dspmath::burstLengthInSamples (durationMs, sampleRate);
+    }
+
+    void setDrive (float value) noexcept { drive = std::clamp (value, 1.0f, 20.0f); }
+    void setTone (float value) noexcept { tone = std::clamp (value, 0.0f, 1.0f); }
+
+    void setDecay (float value) noexcept
+    {
+        if (value != decay)
+        {
+            decay = value;
+            aimEnvelope();
+        }
+    }
+
+    void trigger() noexcept
+    {
+        clock.start();
+        phase = 0.0f;
+        lowpassState = 0.0f;
+        randomState = lcgStep (randomState);
+        aimEnvelope();
+    }
+
+    float next() noexcept
+    {
+        if (! clock.running())
+            return 0.0f;
+
+        const float envelope = envelopeCurve.current();
+        envelopeCurve.advance();
+        randomState = xorshift32 (randomState);
+        const float noise = uniformBipolar (randomState);
+        const float sine = dspmath::sinCycles (phase);
+        phase = advanceCycles (phase, toneIncrement);
+
+        const float mixed = (1.0f - 0.7f * tone) * noise + 0.5f * tone * sine;
+        lowpassState = (0.8f * tone + 0.1f) * (mixed - lowpassState) + lowpassState;
+        const float u = ((1.0f - tone) * lowpassState + tone * mixed) * drive;
+        ++clock.position;
+        return std::tanh (u) * envelope;
+    }
+
+    float rate;
+    float drive = 4.0f;
+    float tone = 0.5f;
+    static constexpr float durationMs = 30.0f;
+    float decay = 0.5f;
+    BurstClock clock;
+    std::uint32_t randomState = 0x12345678u;
+    float phase = 0.0f;
+    static constexpr float toneHz = 200.0f;
+    float toneIncrement;
+    float lowpassState = 0.0f;
+    dspmath::DecayCurve envelopeCurve;
+
+private:
+    void aimEnvelope() noexcept
+    {
+        if (clock.active)
+            envelopeCurve.aim (burstDecayRate (decay), clock.position, clock.length);
+    }
+};
+
+/** Eight decaying partials of 440 Hz; higher partials die sooner. */
+struct AdditiveBurst
+{
+    static constexpr int partialCount = 8;
+
+    explicit AdditiveBurst (double sampleRate) : rate (static_cast<float> (sampleRate))
+    {
+        clock.length = dspmath::burstLengthInSamples (durationMs, sampleRate);
+        updatePartialLevels();
+        updatePartialIncrements();
+    }
+
+    void setBrightness (float value) noexcept
+    {
+        const float clamped = std::clamp (value, 0.0f, 1.0f);
+        if (clamped != brightness)
+        {
+            brightness = clamped;
+            updatePartialLevels();
+        }
+    }
+
+    void setInharmonicity (float value) noexcept
+    {
+        const float clamped = std::clamp (value, 0.0f, 1.0f);
+        if (clamped != inharmonicity)
+        {
+            inharmonicity = clamped;
+            updatePartialIncrements();
+        }
+    }
+
+    void setDecay (float value) noexcept
+    {
+        if (value != decay)
+        {
+            decay = value;
+            aimEnvelopes();
+        }
+    }
+
+    void trigger() noexcept
+    {
+        clock.start();
+        for (size_t i = 0; i < phases.size(); ++i)
+            phases[i] = std::fmod (static_cast<float> (3 + 7 * i) * 0.618034f, 1.0f);
+        aimEnvelopes();
+    }
+
+    /** With c = -(8 - 6 · decay) · r, partial k weighs k^(brightness - 1) · exp((1 + (k - 1) · spread / 2) · c):
+        that is the burst's amplitude exp(c) times exp(c · spread / 2) to the power k - 1. */
+    float next() noexcept
+    {
+        if (! clock.running())
+            return 0.0f;
+
+        const float amplitude = amplitudeCurve.current();
+        const float partialFall = partialFallCurve.current();
+        amplitudeCurve.advance();
+        partialFallCurve.advance();
+
+        float sum = 0.0f;
+        float weightSum = 0.0f;
+        float fall = amplitude;
+        for (size_t i = 0; i < static_cast<size_t> (partialCount); ++i)
+        {
+            const float weight = partialLevels[i] * fall;
+            sum += dspmath::sinCycles (phases[i]) * weight;
+            weightSum += weight;
+            phases[i] = advanceCycles (phases[i], partialIncrements[i]);
+            fall *= partialFall;
+        }
+
+        if (weightSum > 0.001f)
+            sum /= std::max (1.0f, weightSum);
+
+        ++clock.position;
+        return sum * amplitude;
+    }
+
+    float rate;
+    static constexpr float fundamentalHz = 440.0f;
+    static constexpr float decaySpread = 0.5f;
+    float inharmonicity = 0.0f;
+    float brightness = 0.5f;
+    static constexpr float durationMs = 100.0f;
+    float decay = 0.5f;
+    BurstClock clock;
+    std::array<float, 16> phases {};
+
+private:
+    void aimEnvelopes() noexcept
+    {
+        if (! clock.active)
+            return;
+
+        const float rateOfFall = burstDecayRate (decay);
+        amplitudeCurve.aim (rateOfFall, clock.position, clock.length);
+        partialFallCurve.aim (rateOfFall * decaySpread * 0.5f, clock.position, clock.length);
+    }
+
+    /** 1 / k^(1 - brightness): 1/k at brightness 0, all equal at brightness 1. */
+    void updatePartialLevels() noexcept
+    {
+        for (size_t i = 0; i < static_cast<size_t> (partialCount); ++i)
+            partialLevels[i] = 1.0f / std::pow (static_cast<float> (i + 1), 1.0f - brightness);
+    }
+
+    /** Partial k moves k · 440 Hz stretched by sqrt(1 + 0.01 · inharmonicity · k²). */
+    void updatePartialIncrements() noexcept
+    {
+        for (size_t i = 0; i < static_cast<size_t> (partialCount); ++i)
+        {
+            const auto k = static_cast<float> (i + 1);
+            partialIncrements[i] = std::sqrt (1.0f + inharmonicity * 0.01f * k * k) * k * fundamentalHz / rate;
+        }
+    }
+
+    std::array<float, partialCount> partialLevels {};
+    std::array<float, partialCount> partialIncrements {};
+    dspmath::DecayCurve amplitudeCurve;
+    dspmath::DecayCurve partialFallCurve;
+};
+
+/** Band-passed noise. */
+struct AirBurst
+{
+    explicit AirBurst (double sampleRate) : rate (static_cast<float> (sampleRate))
+    {
+        clock.length = dspmath::burstLengthInSamples (durationMs, sampleRate);
+        updateCoefficients();
+    }
+
+    void setFrequency (float hz) noexcept
+    {
+        centreHz = std::clamp (hz, 100.0f, 8000.0f);
+        updateCoefficients();
+    }
+
+    void setBandwidth (float value) noexcept
+    {
+        bandwidth = std::clamp (value, 0.0f, 1.0f);
+        updateCoefficients();
+    }
+
+    void setDecay (float value) noexcept
+    {
+        if (value != decay)
+        {
+            decay = value;
+            aimEnvelope();
+        }
+    }
+
+    void trigger() noexcept
+    {
+        clock.start();
+        x1 = x2 = y1 = y2 = 0.0f;
+        randomState = lcgStep (randomState);
+        aimEnvelope();
+    }
+
+    float next() noexcept
+    {
+        if (! clock.running())
+            return 0.0f;
+
+        randomState = xorshift32 (randomState);
+        const float x = uniformBipolar (randomState);
+        const float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        const float out = y * envelope.current();
+        envelope.advance();
+        ++clock.position;
+        return out;
+    }
+
+    /** Band-pass biquad with 0 dB at the centre; Q runs from 8 (bandwidth 0) to 0.5 (bandwidth 1). */
+    void updateCoefficients() noexcept
+    {
+        const float w = centreHz * dspmath::twoPi / rate;
+        const float q = (1.0f - bandwidth) * 7.5f + 0.5f;
+        const float alpha = std::sin (w) / (2.0f * q);
+        b0 = alpha / (1.0f + alpha);
+        b1 = 0.0f;
+        b2 = -alpha / (1.0f + alpha);
+        a1 = -2.0f * std::cos (w) / (1.0f + alpha);
+        a2 = (1.0f - alpha) / (1.0f + alpha);
+    }
+
+    float rate;
+    float centreHz = 2000.0f;
+    float bandwidth = 0.5f;
+    static constexpr float durationMs = 100.0f;
+    float decay = 0.5f;
+    BurstClock clock;
+    std::uint32_t randomState = 0xcafebabeu;
+    float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+    float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
+    dspmath::DecayCurve envelope;
+
+private:
+    void aimEnvelope() noexcept
+    {
+        if (clock.active)
+            envelope.aim (6.0f - decay * 4.0f, clock.position, clock.length);
+    }
+};
+
+/** A sine click whose pitch sweeps down toward its base pitch. */
+struct ClickBurst
+{
+    explicit ClickBurst (double sampleRate) : rate (static_cast<float> (sampleRate))
+    {
+        clock.length = dspmath::burstLengthInSamples (durationMs, sampleRate);
+    }
+
+    void setPitch (float hz) noexcept { pitchHz = std::clamp (hz, 50.0f, 500.0f); }
+    void setSweep (float value) noexcept { sweep = std::clamp (value, 0.0f, 1.0f); }
+
+    void setDecay (float value) noexcept
+    {
+        if (value != decay)
+        {
+            decay = value;
+            if (clock.active)
+                amplitude.aim ((1.0f - decay) * 8.0f + 4.0f, clock.position, clock.length);
+        }
+    }
+
+    void trigger() noexcept
+    {
+        clock.start();
+        phase = 0.0f;
+        amplitude.aim ((1.0f - decay) * 8.0f + 4.0f, 0, clock.length);
+        pitchFall.aim (8.0f, 0, clock.length);
+    }
+
+    /** The pitch starts at (1 + 4 · sweep) times pitchHz and falls toward it as exp(-8 · r). */
+    float next() noexcept
+    {
+        if (! clock.running())
+            return 0.0f;
+
+        const float out = dspmath::sinCycles (phase) * amplitude.current();
+        phase = advanceCycles (phase, (pitchFall.current() * sweep * 4.0f + 1.0f) * pitchHz / rate);
+        amplitude.advance();
+        pitchFall.advance();
+        ++clock.position;
+        return out;
+    }
+
+    float rate;
+    float pitchHz = 150.0f;
+    float sweep = 0.5f;
+    static constexpr float durationMs = 30.0f;
+    float decay = 0.3f;
+    BurstClock clock;
+    float phase = 0.0f;
+    dspmath::DecayCurve amplitude;
+    dspmath::DecayCurve pitchFall;
+};
+} // namespace resynth
+
+/** One channel's synthesized layer: at every transient it fires a short burst from the current
+    engine. Only the current engine is computed; the others keep their state. */
+class ResynthVoice
+{
+public:
+    explicit ResynthVoice (double sampleRate)
+        : noise (dspmath::validSampleRate (sampleRate)),
+          impulse (dspmath::validSampleRate (sampleRate)),
+          fm (dspmath::validSampleRate (sampleRate)),
+          waveshape (dspmath::validSampleRate (sampleRate)),
+          additive (dspmath::validSampleRate (sampleRate)),
+          air (dspmath::validSampleRate (sampleRate)),
+          click (dspmath::validSampleRate (sampleRate))
+    {
+    }
+
+    void setEngine (int engineIndex) noexcept { engine = engineIndex; }
+    int getEngine() const noexcept { return engine; }
+
+    void setLevel (float value) noexcept { level = std::max (value, 0.0f); }
+
+    /** The Impulse has no decay; the Noise burst keeps at least 0.1. */
+    void setDecay (float value) noexcept
+    {
+        noise.setDecay (value);
+        const float decay = std::clamp (value, 0.0f, 1.0f);
+        fm.setDecay (decay);
+        waveshape.setDecay (decay);
+        additive.setDecay (decay);
+        air.setDecay (decay);
+        click.setDecay (decay);
+    }
+
+    void setNoiseDuration (float milliseconds) noexcept { noise.setDuration (milliseconds); }
+    void setImpulseFrequency (float hz) noexcept { impulse.setFrequency (hz); }
+    void setImpulseResonance (float value) noexcept { impulse.setResonance (value); }
+    void setFmRatio (float value) noexcept { fm.setRatio (value); }
+    void setFmIndex (float value) noexcept { fm.setIndex (value); }
+    void setWaveshapeDrive (float value) noexcept { waveshape.setDrive (value); }
+    void setWaveshapeTone (float value) noexcept { waveshape.setTone (value); }
+    void setAdditiveBrightness (float value) noexcept { additive.setBrightness (value); }
+    void setAdditiveInharmonicity (float value) noexcept { additive.setInharmonicity (value); }
+    void setAirFrequency (float hz) noexcept { air.setFrequency (hz); }
+    void setAirBandwidth (float value) noexcept { air.setBandwidth (value); }
+    void setClickPitch (float hz) noexcept { click.setPitch (hz); }
+    void setClickSweep (float value) noexcept { click.setSweep (value); }
+
+    /** Sets every engine's own parameters, engine by engine. */
+    void setAllEngineParameters (const ModulatedParameters& values) noexcept
+    {
+        for (int engineIndex = 0; engineIndex < numResynthEngines; ++engineIndex)
+            applyEngineParameters (engineIndex, values);
+    }
+
+    /** Sets the parameters of one engine only; an index outside 0..6 does nothing. */
+    void applyEngineParameters (int engineIndex, const ModulatedParameters& values) noexcept
+    {
+        switch (static_cast<ResynthEngine> (engineIndex))
+        {
+            case ResynthEngine::Noise:
+                setNoiseDuration (values.noiseDurationMs);
+                break;
+            case ResynthEngine::Impulse:
+                setImpulseFrequency (values.impFreq);
+                setImpulseResonance (values.impResonance);
+                break;
+            case ResynthEngine::FM:
+                setFmRatio (values.fmRatio);
+                setFmIndex (values.fmIndex);
+                break;
+            case ResynthEngine::Waveshape:
+                setWaveshapeDrive (values.waveshapeDrive);
+                setWaveshapeTone (values.waveshapeTone);
+                break;
+            case ResynthEngine::Additive:
+                setAdditiveBrightness (values.additiveBrightness);
+                setAdditiveInharmonicity (values.additiveInharmonicity);
+                break;
+            case ResynthEngine::Air:
+                setAirFrequency (values.airFreq);
+                setAirBandwidth (values.airBandwidth);
+                break;
+            case ResynthEngine::Click:
+                setClickPitch (values.clickPitch);
+                setClickSweep (values.clickSweep);
+                break;
+            default:
+                break;
+        }
+    }
+
+    /** Restarts the current engine. A voice below -60 dB is never started. */
+    void trigger() noexcept
+    {
+        if (level < minimumLevel)
+        {
+            voiceActive = false;
+            return;
+        }
+
+        voiceActive = true;
+        switch (static_cast<ResynthEngine> (engine))
+        {
+            case ResynthEngine::Noise:     noise.trigger(); break;
+            case ResynthEngine::Impulse:   impulse.trigger(); break;
+            case ResynthEngine::FM:        fm.trigger(); break;
+            case ResynthEngine::Waveshape: waveshape.trigger(); break;
+            case ResynthEngine::Additive:  additive.trigger(); break;
+            case ResynthEngine::Air:       air.trigger(); break;
+            case ResynthEngine::Click:     click.trigger(); break;
+            default: break;
+        }
+    }
+
+    float process() noexcept
+    {
+        if (! voiceActive || level < minimumLevel)
+            return 0.0f;
+
+        float s = 0.0f;
+        bool engineStillActive = false;
+        switch (static_cast<ResynthEngine> (engine))
+        {
+            case ResynthEngine::Noise:     s = noise.next();     engineStillActive = noise.clock.active; break;
+            case ResynthEngine::Impulse:   s = impulse.next();   engineStillActive = impulse.isActive(); break;
+            case ResynthEngine::FM:        s = fm.next();        engineStillActive = fm.clock.active; break;
+            case ResynthEngine::Waveshape: s = waveshape.next(); engineStillActive = waveshape.clock.active; break;
+            case ResynthEngine::Additive:  s = additive.next();  engineStillActive = additive.clock.active; break;
+            case ResynthEngine::Air:       s = air.next();       engineStillActive = air.clock.active; break;
+            case ResynthEngine::Click:     s = click.next();     engineStillActive = click.clock.active; break;
+            default: break;
+        }
+
+        if (! engineStillActive)
+            voiceActive = false;
+
+        return s * level;
+    }
+
+    bool isActive() const noexcept { return voiceActive; }
+
+    // The engines are public so that a test can look at one engine's state.
+    resynth::NoiseBurst noise;
+    resynth::ImpulseResonator impulse;
+    resynth::FmBlip fm;
+    resynth::WaveshapeBurst waveshape;
+    resynth::AdditiveBurst additive;
+    resynth::AirBurst air;
+    resynth::ClickBurst click;
+
+private:
+    static constexpr float minimumLevel = 0.001f;
+
+    int engine = 0;
+    bool voiceActive = false;
+    float level = 0.0f;
+};

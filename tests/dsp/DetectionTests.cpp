@@ -1,0 +1,123 @@
+#include "dsp/EnvelopeFollower.h"
+#include "dsp/TransientShaper.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+struct StepCase
+{
+    double sampleRate;
+    float level;
+    std::vector<int> expectedTransientSamples;
+};
+
+class StepDetection : public ::testing::TestWithParam<StepCase>
+{
+};
+
+// From silence, a step to a constant level; which samples of the step count as transients.
+TEST_P (StepDetection, FiresOnTheExpectedSamplesOfTheStepOnly)
+{
+    const auto& step = GetParam();
+    TransientShaper shaper (step.sampleRate);
+
+    for (int n = 0; n < 1000; ++n)
+        shaper.process (0.0f, 0.0f);
+
+    std::vector<int> detected;
+    for (int n = 0; n < static_cast<int> (step.sampleRate); ++n)
+    {
+        shaper.process (step.level, step.level);
+        if (shaper.isTransient())
+            detected.push_back (n);
+    }
+
+    EXPECT_EQ (detected, step.expectedTransientSamples);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, StepDetection,
+                          ::testing::Values (StepCase { 44100.0, 0.01f, { 0, 1 } },
+                                             StepCase { 44100.0, 1.0f, { 0, 1 } },
+                                             StepCase { 48000.0, 0.01f, { 0, 1 } },
+                                             StepCase { 48000.0, 0.5f, { 0, 1 } },
+                                             StepCase { 44100.0, 0.004f, { 1 } },
+                                             StepCase { 48000.0, 0.004f, { 1 } },
+                                             StepCase { 44100.0, 0.002f, {} },
+                                             StepCase { 48000.0, 0.002f, {} },
+                                             StepCase { 96000.0, 0.01f, { 1 } }));
+
+TEST (TransientShaper, SilenceLeavesEveryAmountAtZero)
+{
+    TransientShaper shaper (48000.0);
+    shaper.setAttackDb (15.0f);
+    shaper.setSustainDb (24.0f);
+
+    for (int n = 0; n < 100; ++n)
+        shaper.process (0.8f, 0.8f);
+    for (int n = 0; n < 48000 * 10; ++n)
+        shaper.process (0.0f, 0.0f);
+
+    EXPECT_EQ (shaper.activity(), 0.0f);
+    EXPECT_FALSE (shaper.isTransient());
+    // Both amounts are 0, so both factors are exactly 1.
+    EXPECT_EQ (shaper.process (0.25f, 0.0f), 0.25f);
+}
+
+TEST (TransientShaper, OnlyTheDetectorInputDecides)
+{
+    TransientShaper loud (48000.0);
+    TransientShaper silent (48000.0);
+
+    for (int n = 0; n < 200; ++n)
+    {
+        const float detector = n >= 100 ? 0.7f : 0.0f;
+        loud.process (detector, detector);
+        silent.process (0.0f, detector);
+        ASSERT_EQ (loud.isTransient(), silent.isTransient()) << n;
+        ASSERT_EQ (loud.activity(), silent.activity()) << n;
+    }
+}
+
+TEST (EnvelopeFollower, MapsEnvelopeThroughSensitivityAndCeiling)
+{
+    EnvelopeFollower follower (48000.0);
+    follower.setAttack (0.0f); // jumps to any larger input at once
+    EXPECT_FLOAT_EQ (follower.process (0.3f), 0.3f); // sensitivity 0.5: output = envelope
+
+    follower.setSensitivity (1.0f);
+    EXPECT_FLOAT_EQ (follower.process (0.3f), 0.6f);
+    EXPECT_FLOAT_EQ (follower.process (0.5f), 1.0f);
+    EXPECT_FLOAT_EQ (follower.process (0.9f), 1.0f);
+
+    follower.setSensitivity (7.0f);
+    EXPECT_FLOAT_EQ (follower.process (0.2f), 1.0f); // sensitivity is clamped to 1
+}
+
+TEST (EnvelopeFollower, NegativeAttackMeansInstantAttack)
+{
+    EnvelopeFollower follower (44100.0);
+    follower.setAttack (-5.0f);
+    follower.process (-0.8f);
+    EXPECT_FLOAT_EQ (follower.getEnvelope(), 0.8f);
+}
+
+TEST (EnvelopeFollower, ReleaseFollowsItsTimeConstantAndPrepareKeepsTheEnvelope)
+{
+    EnvelopeFollower follower (1000.0);
+    follower.setAttack (0.0f);
+    follower.setRelease (10.0f); // 10 samples at 1 kHz
+    follower.process (1.0f);
+    for (int n = 0; n < 10; ++n)
+        follower.process (0.0f);
+    EXPECT_NEAR (follower.getEnvelope(), std::exp (-1.0f), 1e-5f);
+
+    const float before = follower.getEnvelope();
+    follower.prepare (-1.0); // falls back to 44.1 kHz
+    EXPECT_EQ (follower.getEnvelope(), before);
+    follower.process (0.0f);
+    EXPECT_NEAR (follower.getEnvelope(), before * std::exp (-1.0f / 441.0f), 1e-6f);
+}
+} // namespace
