@@ -119,6 +119,12 @@ juce::String quoted (const juce::String& text)
     return "\"" + text + "\"";
 }
 
+/** Gains are typed either in dB or as the linear factor they are stored as. */
+juce::String gainNote (const ParameterDefinition& definition)
+{
+    return definition.format == ValueFormat::GainDecibels ? " (a plain number is a linear factor)" : "";
+}
+
 juce::String whatItAccepts (const ParameterDefinition& definition)
 {
     switch (definition.kind)
@@ -127,8 +133,7 @@ juce::String whatItAccepts (const ParameterDefinition& definition)
         case ParameterKind::Bool: return "on or off";
         case ParameterKind::Float: break;
     }
-    const auto range = "a number from " + describeRange (definition);
-    return definition.format == ValueFormat::GainDecibels ? range + " (a plain number is a linear factor)" : range;
+    return "a number from " + describeRange (definition) + gainNote (definition);
 }
 } // namespace
 
@@ -161,7 +166,7 @@ AssignmentParseResult parseParameterValue (const ParameterDefinition& definition
 
     const auto inRange = keepInRange (definition, *value);
     if (! inRange)
-        return { {}, "value " + quoted (valueText) + " of " + id + " is outside its range, " + describeRange (definition) };
+        return { {}, "value " + quoted (valueText) + " of " + id + " is outside its range, " + describeRange (definition) + gainNote (definition) };
 
     return { { &definition, *inRange }, {} };
 }
