@@ -8,6 +8,8 @@
 #include "tools/render/Rendering.h"
 #include "tools/render/WaveformPlot.h"
 
+#include <algorithm>
+
 namespace ostrevane::orvenna::render
 {
 namespace
