@@ -132,6 +132,7 @@ void TransientEngine::process (juce::AudioBuffer<float>& buffer, const Parameter
     // Every channel's detector sees the same input. While their memories agree (always, unless a
     // block came with fewer channels), one detector runs for all and the others catch up at the end.
     const bool lockstep = detectorsInLockstep (shapers, channels);
+    std::int8_t* const log = numSamples <= triggerLogCapacity ? triggerLog : nullptr;
 
     for (int n = 0; n < numSamples; ++n)
     {
@@ -191,6 +192,9 @@ void TransientEngine::process (juce::AudioBuffer<float>& buffer, const Parameter
 
         if (cycling && transientSeen)
             cycler.advance (snapshot.cycleMode, snapshot.cycleHoldIndex);
+
+        if (log != nullptr)
+            log[n] = transientSeen ? static_cast<std::int8_t> (triggerEngine) : noTrigger;
 
         if (motionActive)
             motionTick = (motionTick + 1) % motionPushInterval;

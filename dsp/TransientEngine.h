@@ -125,6 +125,16 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
     int getNumChannels() const noexcept { return numChannels; }
 
+    /** For offline tools (the plug-in never sets it): while a log is set, process() writes for every
+        sample of a block the engine a transient triggered there, or noTrigger. A block longer than
+        the log's capacity is not logged. Pass null to stop logging. */
+    static constexpr std::int8_t noTrigger = -1;
+    void setTriggerLog (std::int8_t* engineAtSample, int capacity) noexcept
+    {
+        triggerLog = engineAtSample;
+        triggerLogCapacity = engineAtSample != nullptr ? capacity : 0;
+    }
+
 private:
     void pushMotionSettings (const ParameterSnapshot& snapshot) noexcept;
     void pushBaseValues (int channels, const ParameterSnapshot& snapshot, int selectedEngine,
@@ -148,4 +158,6 @@ private:
     std::vector<int> channelEngines;
     std::array<MotionLfo, numMotionLanes> lfos {};
     EnvelopeFollower envelopeFollower { 44100.0 };
+    std::int8_t* triggerLog = nullptr;
+    int triggerLogCapacity = 0;
 };

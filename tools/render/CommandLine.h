@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace ostrevane::orvenna::render
+{
+
+/** What the program was asked to do, read from its arguments. */
+struct CommandLine
+{
+    enum class Action
+    {
+        render,
+        listPresets,
+        listParameters,
+        help
+    };
+
+    Action action = Action::render;
+    juce::File input;               // a file, or a folder for the folder form
+    juce::File output;
+    juce::String preset;            // factory name or .orvenna file; empty for the defaults
+    juce::StringArray assignments;  // "ID=VALUE" texts, in order
+    double bpm = 120.0;
+    int blockSize = 512;
+    juce::File plot;                // a PNG file (a folder in the folder form); none when empty
+    bool floatOutput = false;
+};
+
+struct CommandLineParseResult
+{
+    CommandLine commandLine;
+    juce::String error;
+};
+
+/** Reads the arguments (without the program name); relative paths are taken from the working folder. */
+CommandLineParseResult parseCommandLine (const juce::StringArray& arguments, const juce::File& workingDirectory);
+
+/** The usage text printed by --help. */
+juce::String usageText();
+
+} // namespace ostrevane::orvenna::render
