@@ -453,7 +453,8 @@ void OrvennaAudioProcessorEditor::loadPresetAtIndex (int index)
 
     if (entry.isFactory)
     {
-        // A factory preset that fails to apply still reports its name: the program list is fixed.
+        // The pick is recorded and shown even if the program could not be applied; the engine
+        // controls then follow whatever the parameters hold.
         processorRef.setCurrentProgram (entry.factoryIndex);
         presets::writeLastPresetRecord (entry.name);
         showStatus (entry.name);

@@ -33,10 +33,12 @@ void typeInto (juce::Slider& slider, const juce::String& text)
 class EngineControlsTest : public EditorFixture
 {
 protected:
+    /** The engine changes while the window is open; the next timer tick follows it. */
     void selectEngine (int engine)
     {
+        auto& window = editorRef();
         setValue (processor, "syn_engine", static_cast<float> (engine));
-        Access::tick (editorRef());
+        Access::tick (window);
     }
 
     KnobControl& engineKnob (int which) { return Access::knob (editorRef(), editor::enginePrimaryKnob + which); }

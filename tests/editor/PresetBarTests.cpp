@@ -298,6 +298,8 @@ TEST_F (PresetBarTest, ClosingTheWindowWithTheSaveDialogOpenIsSafe)
 
 TEST_F (PresetBarTest, ClosingTheWindowWithTheChooserOpenIsSafe)
 {
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "a native file dialog program is installed; the framework's own chooser is tested";
     Access::loadButton (editorRef()).triggerClick();
     ASSERT_TRUE (pumpMessagesUntil ([this] { return Access::fileChooser (editorRef()) != nullptr; }));
     const auto* chooserWindow = juce::Component::getCurrentlyModalComponent();
@@ -311,6 +313,8 @@ TEST_F (PresetBarTest, ClosingTheWindowWithTheChooserOpenIsSafe)
 
 TEST_F (PresetBarTest, DismissingTheChooserChangesNothing)
 {
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "a native file dialog program is installed; the framework's own chooser is tested";
     Access::loadButton (editorRef()).triggerClick();
     ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
 

@@ -115,7 +115,7 @@ long long heapInUse()
     return static_cast<long long> (mallinfo2().uordblks);
 }
 
-bool near (juce::Colour actual, juce::Colour expected, int tolerance)
+bool isNear (juce::Colour actual, juce::Colour expected, int tolerance)
 {
     return std::abs (actual.getRed() - expected.getRed()) <= tolerance
            && std::abs (actual.getGreen() - expected.getGreen()) <= tolerance
@@ -160,10 +160,10 @@ TEST_F (Vst3Editor, WindowShowsThePhosphorScreenWhileAudioFlows)
     EXPECT_LT (juce::jmax (corner.getRed(), corner.getGreen(), corner.getBlue()), 16) << corner.toDisplayString (false);
 
     // The title in bright grey text.
-    EXPECT_GT (countPixels (shot, { 22, 18, 120, 32 }, [] (juce::Colour c) { return near (c, juce::Colour (0xffc0c0c0), 12); }), 20);
+    EXPECT_GT (countPixels (shot, { 22, 18, 120, 32 }, [] (juce::Colour c) { return isNear (c, juce::Colour (0xffc0c0c0), 12); }), 20);
 
     // The attack knob's value arc in the violet accent (the knob sits at its middle, 0 dB).
-    EXPECT_GT (countPixels (shot, { 41, 116, 86, 78 }, [] (juce::Colour c) { return near (c, juce::Colour (0xff9070c0), 24); }), 10);
+    EXPECT_GT (countPixels (shot, { 41, 116, 86, 78 }, [] (juce::Colour c) { return isNear (c, juce::Colour (0xff9070c0), 24); }), 10);
 
     // The input meter lights green cells for the drum loop flowing through the plug-in.
     EXPECT_GT (countPixels (shot, { 734, 390, 188, 82 },
@@ -195,7 +195,7 @@ TEST_F (Vst3Editor, OpeningAndClosingRepeatedlyWhileAudioRunsLeavesNothingBehind
 
     // One round first, so caches the framework fills once (fonts, glyphs, images) are in place.
     openAndClose();
-    const auto windowsBefore = topLevelWindowCount();
+    const auto windowsBefore = ownTopLevelWindowCount();
     const auto heapBefore = heapInUse();
 
     // What an open window holds, to scale the allowance: leaking a fifth of it per round fails.
@@ -205,6 +205,7 @@ TEST_F (Vst3Editor, OpeningAndClosingRepeatedlyWhileAudioRunsLeavesNothingBehind
         ASSERT_NE (editor, nullptr);
         pumpMessagesFor (60);
         windowCost = heapInUse() - heapBefore;
+        EXPECT_GT (ownTopLevelWindowCount(), windowsBefore) << "the open window is counted";
     }
     pumpMessagesFor (20);
     ASSERT_GT (windowCost, 50 * 1024) << "an open window holds its widgets";
@@ -217,7 +218,7 @@ TEST_F (Vst3Editor, OpeningAndClosingRepeatedlyWhileAudioRunsLeavesNothingBehind
         ASSERT_EQ (instance->getActiveEditor(), nullptr);
     }
 
-    EXPECT_EQ (topLevelWindowCount(), windowsBefore);
+    EXPECT_EQ (ownTopLevelWindowCount(), windowsBefore);
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), 0);
     EXPECT_LT (heapInUse() - heapBefore, rounds * windowCost / 5) << "bytes kept after " << rounds << " windows";
     EXPECT_GT (audio.blocksProcessed(), rounds * 5);

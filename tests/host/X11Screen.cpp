@@ -1,7 +1,9 @@
 #include "X11Screen.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <memory>
@@ -22,6 +24,25 @@ struct DisplayCloser
 {
     void operator() (Display* display) const { XCloseDisplay (display); }
 };
+
+unsigned long windowProcessId (Display* display, Window window, Atom pidAtom)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    unsigned long pid = 0;
+
+    if (XGetWindowProperty (display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &remaining, &data)
+            == Success
+        && data != nullptr)
+    {
+        if (items == 1 && format == 32)
+            pid = *reinterpret_cast<unsigned long*> (data);
+        XFree (data);
+    }
+    return pid;
+}
 
 std::unique_ptr<Display, DisplayCloser> openDisplay()
 {
@@ -67,7 +88,7 @@ juce::Image captureScreenArea (juce::Rectangle<int> area)
     return image;
 }
 
-int topLevelWindowCount()
+int ownTopLevelWindowCount()
 {
     const auto display = openDisplay();
     if (display == nullptr)
@@ -77,9 +98,15 @@ int topLevelWindowCount()
     Window* children = nullptr;
     unsigned int count = 0;
     XQueryTree (display.get(), DefaultRootWindow (display.get()), &rootReturn, &parentReturn, &children, &count);
+
+    const auto pidAtom = XInternAtom (display.get(), "_NET_WM_PID", False);
+    auto own = 0;
+    for (unsigned int i = 0; i < count; ++i)
+        own += windowProcessId (display.get(), children[i], pidAtom) == static_cast<unsigned long> (getpid()) ? 1 : 0;
+
     if (children != nullptr)
         XFree (children);
-    return static_cast<int> (count);
+    return own;
 }
 
 } // namespace orvenna::testing

@@ -16,7 +16,8 @@ int xErrorCount();
     or an invalid image when there is no display. */
 juce::Image captureScreenArea (juce::Rectangle<int> area);
 
-/** Number of windows directly under the root window: windows that are left open after closing show here. */
-int topLevelWindowCount();
+/** Number of this process's windows directly under the root window (by their _NET_WM_PID):
+    windows left open after closing show here. */
+int ownTopLevelWindowCount();
 
 } // namespace orvenna::testing
