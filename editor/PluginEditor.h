@@ -1,20 +1,86 @@
 #pragma once
 
+#include "editor/EditorControls.h"
+#include "presets/PresetLibrary.h"
+#include "ui/EngineCyclerComponent.h"
+#include "ui/MotionLaneComponent.h"
+#include "ui/PhosphorLookAndFeel.h"
+#include "ui/WaveformSparklineComponent.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <vector>
 
 class OrvennaAudioProcessor;
 
-/** The plug-in window: 960 x 640, fixed size. */
-class OrvennaAudioProcessorEditor : public juce::AudioProcessorEditor
+/** The plug-in window: 960 × 640, fixed size. It owns its look-and-feel and every widget, binds each
+    control to its parameter, runs the preset bar and follows the processor live on an 83 ms timer.
+    Members are declared so that the look-and-feel outlives every child and each attachment dies
+    before the control it drives. */
+class OrvennaAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                    public juce::Button::Listener,
+                                    public juce::ComboBox::Listener,
+                                    public juce::Timer
 {
 public:
+    static constexpr int refreshIntervalMs = 83;
+
     explicit OrvennaAudioProcessorEditor (OrvennaAudioProcessor& owner);
-    ~OrvennaAudioProcessorEditor() override = default;
+    ~OrvennaAudioProcessorEditor() override;
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    void buttonClicked (juce::Button* button) override;
+    void comboBoxChanged (juce::ComboBox* box) override;
+    void timerCallback() override;
 
 private:
+    friend struct EditorTestAccess;
+
+    KnobControl& addKnob (const juce::String& label, const juce::String& parameterId);
+    ChoiceControl& addChoice (const juce::String& label, const juce::String& parameterId, const juce::StringArray& items);
+    ToggleControl& addToggle (const juce::String& label, const juce::String& parameterId);
+    ostrevane::orvenna::ui::MotionLaneComponent& addMotionLane (const juce::String& label, const juce::String& idBase);
+
+    void createPresetBar();
+    void createControls();
+    void createDisplays();
+
+    void refreshEngineControls();
+    void rebindKnob (KnobControl& knob, const juce::String& label, const juce::String& parameterId);
+    void setKnobTooltip (KnobControl& knob, const juce::String& label, const juce::String& parameterId);
+
+    void refreshPresetList (const juce::String& nameToSelect);
+    void loadPresetAtIndex (int index);
+    void loadPresetFile();
+    void loadChosenPresetFile (const juce::File& file);
+    void savePresetFile();
+    void saveDialogFinished (int result);
+    void savePresetWithName (const juce::String& text);
+    void presetLoaded (const juce::String& name);
+    void showStatus (const juce::String& text);
+
     OrvennaAudioProcessor& processorRef;
+    ostrevane::orvenna::ui::PhosphorLookAndFeel phosphorLookAndFeel;
+    juce::TooltipWindow tooltipWindow;
+    ostrevane::orvenna::ui::EngineCyclerComponent engineCycler;
+    ostrevane::orvenna::ui::WaveformSparklineComponent inputMeter;
+    ostrevane::orvenna::ui::WaveformSparklineComponent outputMeter;
+    juce::ComboBox presetBox;
+    juce::TextButton loadButton { "Load" };
+    juce::TextButton saveButton { "Save" };
+    juce::Label statusLabel;
+    std::vector<std::unique_ptr<KnobControl>> knobControls;
+    std::vector<std::unique_ptr<ChoiceControl>> choiceControls;
+    std::vector<std::unique_ptr<ToggleControl>> toggleControls;
+    std::vector<std::unique_ptr<ostrevane::orvenna::ui::MotionLaneComponent>> motionLanes;
+    std::vector<ostrevane::orvenna::presets::PresetEntry> presetEntries;
+    std::unique_ptr<juce::FileChooser> fileChooser;
+    std::unique_ptr<juce::AlertWindow> saveDialog;
+    int lastEngineIndex = -1;
+    bool refreshingPresetList = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvennaAudioProcessorEditor)
 };

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "editor/EditorLayout.h"
+#include "host/X11Screen.h"
+#include "editor/PluginEditor.h"
+#include "plugin/PluginProcessor.h"
+#include "presets/PresetTestSupport.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace juce
+{
+// The framework's own step of its message loop: the test runner has no modal loops to run one.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+/** Reaches the editor's children, timer and dialog completions, so tests drive them as a user would
+    without native dialogs or waiting for timers. */
+struct EditorTestAccess
+{
+    using Editor = OrvennaAudioProcessorEditor;
+
+    static KnobControl& knob (Editor& e, int index) { return *e.knobControls.at (static_cast<size_t> (index)); }
+    static ChoiceControl& choice (Editor& e, int index) { return *e.choiceControls.at (static_cast<size_t> (index)); }
+    static ToggleControl& toggle (Editor& e) { return *e.toggleControls.at (0); }
+    static ostrevane::orvenna::ui::MotionLaneComponent& lane (Editor& e, int index)
+    {
+        return *e.motionLanes.at (static_cast<size_t> (index));
+    }
+    static size_t numKnobs (const Editor& e) { return e.knobControls.size(); }
+    static size_t numChoices (const Editor& e) { return e.choiceControls.size(); }
+    static size_t numToggles (const Editor& e) { return e.toggleControls.size(); }
+    static size_t numLanes (const Editor& e) { return e.motionLanes.size(); }
+
+    static ostrevane::orvenna::ui::EngineCyclerComponent& engineCycler (Editor& e) { return e.engineCycler; }
+    static ostrevane::orvenna::ui::WaveformSparklineComponent& inputMeter (Editor& e) { return e.inputMeter; }
+    static ostrevane::orvenna::ui::WaveformSparklineComponent& outputMeter (Editor& e) { return e.outputMeter; }
+    static juce::ComboBox& presetBox (Editor& e) { return e.presetBox; }
+    static juce::TextButton& loadButton (Editor& e) { return e.loadButton; }
+    static juce::TextButton& saveButton (Editor& e) { return e.saveButton; }
+    static juce::Label& statusLabel (Editor& e) { return e.statusLabel; }
+    static const std::vector<ostrevane::orvenna::presets::PresetEntry>& presetEntries (Editor& e) { return e.presetEntries; }
+    static juce::AlertWindow* saveDialog (Editor& e) { return e.saveDialog.get(); }
+    static juce::FileChooser* fileChooser (Editor& e) { return e.fileChooser.get(); }
+
+    static void tick (Editor& e) { e.timerCallback(); }
+    static bool isTimerRunning (const Editor& e) { return e.isTimerRunning(); }
+    static int timerInterval (const Editor& e) { return e.getTimerInterval(); }
+    static int lastEngineIndex (const Editor& e) { return e.lastEngineIndex; }
+
+    /** What the Load button's chooser does with the file the user picked (an empty file: cancelled). */
+    static void chooseFile (Editor& e, const juce::File& file) { e.loadChosenPresetFile (file); }
+};
+
+namespace editor_test
+{
+namespace editor = ostrevane::orvenna::editor;
+
+/** Runs the message loop until the condition holds or the time is up; returns the condition. */
+inline bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs = 2000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    }
+    return true;
+}
+
+inline void pumpMessagesFor (int milliseconds)
+{
+    pumpMessagesUntil ([] { return false; }, milliseconds);
+}
+
+inline float valueOf (OrvennaAudioProcessor& processor, const juce::String& id)
+{
+    return processor.parameterTree.getRawParameterValue (id)->load();
+}
+
+inline void setValue (OrvennaAudioProcessor& processor, const juce::String& id, float plainValue)
+{
+    auto* parameter = processor.parameterTree.getParameter (id);
+    ASSERT_NE (parameter, nullptr) << id;
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+}
+
+/** A processor and its editor; the per-user folders live in a temporary home for the test's lifetime. */
+class EditorFixture : public ::testing::Test
+{
+protected:
+    using Access = EditorTestAccess;
+
+    EditorFixture() { orvenna::testing::installTolerantXErrorHandler(); }
+
+    void openEditor() { editorWindow = std::make_unique<OrvennaAudioProcessorEditor> (processor); }
+
+    OrvennaAudioProcessorEditor& editorRef()
+    {
+        if (editorWindow == nullptr)
+            openEditor();
+        return *editorWindow;
+    }
+
+    juce::File presetFolder() const { return home.folder.getChildFile (".config/Ostrevane/Orvenna/Presets"); }
+    juce::File lastPresetRecord() const { return home.folder.getChildFile (".config/Ostrevane/Orvenna/last_preset.json"); }
+
+    presettest::TemporaryHome home;
+    OrvennaAudioProcessor processor;
+    std::unique_ptr<OrvennaAudioProcessorEditor> editorWindow;
+};
+
+} // namespace editor_test

@@ -1,0 +1,328 @@
+#include "EditorTestSupport.h"
+
+#include "presets/PresetLibrary.h"
+#include "ui/Palette.h"
+
+#include <vector>
+
+namespace
+{
+using namespace editor_test;
+using Access = EditorTestAccess;
+namespace presets = ostrevane::orvenna::presets;
+
+const std::vector<std::string> factoryItems { "Click Trace#1", "Cycle Sketch#2", "Dust Machine#3", "Evolving Texture#4",
+                                              "FM Knock#5",    "Init#6",         "Punchy Drums#7", "Snap Gate#8",
+                                              "Soft Lift#9" };
+
+/** The box's menu as text: "[heading]", "---" for a separator, "name#id" for an item. */
+std::vector<std::string> describeMenu (juce::ComboBox& box)
+{
+    std::vector<std::string> rows;
+    for (juce::PopupMenu::MenuItemIterator it (*box.getRootMenu()); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.isSectionHeader)
+            rows.push_back ("[" + item.text.toStdString() + "]");
+        else if (item.isSeparator)
+            rows.push_back ("---");
+        else
+            rows.push_back (item.text.toStdString() + "#" + std::to_string (item.itemID));
+    }
+    return rows;
+}
+
+juce::TextButton* dialogButton (juce::AlertWindow& dialog, const juce::String& text)
+{
+    for (auto* child : dialog.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == text)
+            return button;
+    return nullptr;
+}
+
+/** A key pressed while the dialog's window is in front, delivered as the window system would. */
+bool pressKey (juce::AlertWindow& dialog, int keyCode)
+{
+    auto* peer = dialog.getPeer();
+    return peer != nullptr && peer->handleKeyPress (juce::KeyPress (keyCode));
+}
+
+class PresetBarTest : public EditorFixture
+{
+protected:
+    /** Saves the present parameters as a user preset, as another session would have. */
+    void writeUserPreset (const juce::String& name)
+    {
+        ASSERT_TRUE (presets::savePresetToDirectory (processor.parameterTree, name, presetFolder()).success);
+    }
+
+    void writeBrokenFile (const juce::String& fileName)
+    {
+        ASSERT_TRUE (presetFolder().createDirectory());
+        ASSERT_TRUE (presetFolder().getChildFile (fileName).replaceWithText ("not a preset"));
+    }
+
+    void pick (int itemId) { Access::presetBox (editorRef()).setSelectedId (itemId, juce::sendNotificationSync); }
+
+    juce::String status() { return Access::statusLabel (editorRef()).getText(); }
+
+    juce::String lastRecordedName() const
+    {
+        return juce::JSON::parse (lastPresetRecord().loadFileAsString()).getProperty ("name", {}).toString();
+    }
+
+    juce::AlertWindow& openSaveDialog()
+    {
+        Access::saveButton (editorRef()).triggerClick();
+        EXPECT_TRUE (pumpMessagesUntil ([this] { return Access::saveDialog (editorRef()) != nullptr; }));
+        return *Access::saveDialog (editorRef());
+    }
+
+    bool waitForDialogToClose()
+    {
+        return pumpMessagesUntil ([this] { return Access::saveDialog (editorRef()) == nullptr; });
+    }
+
+    int presetFileCount() const
+    {
+        return presetFolder().getNumberOfChildFiles (juce::File::findFiles, "*.orvenna");
+    }
+};
+
+TEST_F (PresetBarTest, WithoutUserPresetsTheBoxListsTheFactoryPresetsAndSelectsTheCurrentOne)
+{
+    auto& box = Access::presetBox (editorRef());
+
+    auto expected = std::vector<std::string> { "[Factory]" };
+    expected.insert (expected.end(), factoryItems.begin(), factoryItems.end());
+    EXPECT_EQ (describeMenu (box), expected);
+    EXPECT_EQ (box.getSelectedId(), 6);
+    EXPECT_EQ (box.getText(), "Init");
+    EXPECT_TRUE (status().isEmpty());
+}
+
+TEST_F (PresetBarTest, UserPresetsComeFirstUnderTheirOwnHeading)
+{
+    writeUserPreset ("Beta");
+    writeUserPreset ("alpha");
+    writeUserPreset ("Init");
+    writeBrokenFile ("broken.orvenna");
+    auto& box = Access::presetBox (editorRef());
+
+    auto expected = std::vector<std::string> { "[User]", "alpha#1", "Beta#2", "broken#3", "Init#4", "---", "[Factory]" };
+    for (const auto& item : factoryItems)
+    {
+        const auto name = item.substr (0, item.find ('#'));
+        expected.push_back (name + "#" + std::to_string (std::stoi (item.substr (item.find ('#') + 1)) + 4));
+    }
+    EXPECT_EQ (describeMenu (box), expected);
+    EXPECT_EQ (box.getSelectedId(), 4) << "the user preset named like the current one is the first match";
+}
+
+TEST_F (PresetBarTest, PickingAFactoryPresetAppliesItAsTheProgram)
+{
+    pick (5); // FM Knock
+
+    EXPECT_EQ (processor.getCurrentPresetName(), "FM Knock");
+    EXPECT_EQ (processor.getCurrentProgramIndex(), 5);
+    EXPECT_EQ (valueOf (processor, "syn_engine"), 2.0f);
+    EXPECT_EQ (status(), "FM Knock");
+    EXPECT_EQ (lastRecordedName(), "FM Knock");
+    EXPECT_EQ (Access::knob (editorRef(), editor::enginePrimaryKnob).parameterId, "syn_fm_ratio")
+        << "the engine knobs follow at once, not at the next timer tick";
+}
+
+TEST_F (PresetBarTest, PickingAUserPresetLoadsItWithoutRefillingTheBox)
+{
+    setValue (processor, "attack", 5.0f);
+    setValue (processor, "syn_engine", 3.0f);
+    writeUserPreset ("Alpha");
+    setValue (processor, "attack", 0.0f);
+    setValue (processor, "syn_engine", 0.0f);
+    const auto entriesBefore = Access::presetEntries (editorRef()).size();
+
+    pick (1);
+
+    EXPECT_EQ (valueOf (processor, "attack"), 5.0f);
+    EXPECT_EQ (processor.getCurrentPresetName(), "Alpha");
+    EXPECT_EQ (processor.getCurrentProgramIndex(), 0);
+    EXPECT_EQ (status(), "Loaded Alpha");
+    EXPECT_EQ (lastRecordedName(), "Alpha");
+    EXPECT_EQ (Access::knob (editorRef(), editor::enginePrimaryKnob).parameterId, "syn_ws_drive");
+    EXPECT_EQ (Access::presetEntries (editorRef()).size(), entriesBefore);
+    EXPECT_EQ (Access::presetBox (editorRef()).getSelectedId(), 1);
+}
+
+TEST_F (PresetBarTest, ABrokenUserFileShowsItsErrorAndChangesNothing)
+{
+    writeBrokenFile ("broken.orvenna");
+    setValue (processor, "attack", 4.0f);
+    editorRef();
+
+    pick (1);
+
+    EXPECT_EQ (status(), "Preset JSON root must be an object");
+    EXPECT_EQ (valueOf (processor, "attack"), 4.0f);
+    EXPECT_EQ (processor.getCurrentPresetName(), "Init");
+    EXPECT_FALSE (lastPresetRecord().exists());
+}
+
+TEST_F (PresetBarTest, ChoosingAFileOutsideTheFolderLoadsItAndSelectsTheProgramEntry)
+{
+    const auto outside = home.folder.getChildFile ("Elsewhere/Outside Kit.orvenna");
+    ASSERT_TRUE (outside.getParentDirectory().createDirectory());
+    setValue (processor, "sustain", -9.0f);
+    ASSERT_TRUE (outside.replaceWithText (presets::presetToJson (processor.parameterTree, "Outside Kit")));
+    setValue (processor, "sustain", 0.0f);
+
+    Access::chooseFile (editorRef(), outside);
+
+    EXPECT_EQ (valueOf (processor, "sustain"), -9.0f);
+    EXPECT_EQ (status(), "Loaded Outside Kit");
+    EXPECT_EQ (processor.getCurrentPresetName(), "Outside Kit");
+    EXPECT_EQ (lastRecordedName(), "Outside Kit");
+    EXPECT_EQ (Access::presetBox (editorRef()).getText(), "Init");
+}
+
+TEST_F (PresetBarTest, CancellingOrFailingTheChooserChangesNothingElse)
+{
+    setValue (processor, "attack", 3.0f);
+
+    Access::chooseFile (editorRef(), juce::File());
+    EXPECT_TRUE (status().isEmpty());
+
+    const auto missing = home.folder.getChildFile ("missing.orvenna");
+    Access::chooseFile (editorRef(), missing);
+    EXPECT_EQ (status(), "Preset file does not exist: " + missing.getFullPathName());
+    EXPECT_EQ (valueOf (processor, "attack"), 3.0f);
+    EXPECT_EQ (processor.getCurrentPresetName(), "Init");
+}
+
+TEST_F (PresetBarTest, SaveDialogOffersTheCurrentName)
+{
+    processor.setCurrentPresetName ("Drum Bus");
+    auto& dialog = openSaveDialog();
+
+    EXPECT_EQ (dialog.getName(), "Save Preset");
+    ASSERT_NE (dialog.getTextEditor ("presetName"), nullptr);
+    EXPECT_EQ (dialog.getTextEditorContents ("presetName"), "Drum Bus");
+    EXPECT_TRUE (dialog.isCurrentlyModal());
+    EXPECT_EQ (dialog.findColour (juce::AlertWindow::backgroundColourId), ostrevane::orvenna::ui::palette::surface);
+    EXPECT_NE (dialogButton (dialog, "Save"), nullptr);
+    EXPECT_NE (dialogButton (dialog, "Cancel"), nullptr);
+
+    dialogButton (dialog, "Cancel")->triggerClick();
+    EXPECT_TRUE (waitForDialogToClose());
+}
+
+TEST_F (PresetBarTest, SavingMyKitWritesTheCleanedFileAndKeepsTheTypedName)
+{
+    auto& dialog = openSaveDialog();
+    dialog.getTextEditor ("presetName")->setText (" My:Kit? ");
+
+    dialogButton (dialog, "Save")->triggerClick();
+    ASSERT_TRUE (waitForDialogToClose());
+
+    EXPECT_TRUE (presetFolder().getChildFile ("MyKit.orvenna").existsAsFile());
+    EXPECT_EQ (status(), "Saved MyKit");
+    EXPECT_EQ (processor.getCurrentPresetName(), "My:Kit?");
+    EXPECT_EQ (lastRecordedName(), "My:Kit?");
+    EXPECT_EQ (Access::presetBox (editorRef()).getText(), "My:Kit?");
+    EXPECT_EQ (Access::presetBox (editorRef()).getSelectedId(), 1);
+}
+
+TEST_F (PresetBarTest, ReturnSavesAndABlankNameSavesAsUntitled)
+{
+    auto& dialog = openSaveDialog();
+    dialog.getTextEditor ("presetName")->setText ("   ");
+
+    EXPECT_TRUE (pressKey (dialog, juce::KeyPress::returnKey));
+    ASSERT_TRUE (waitForDialogToClose());
+
+    EXPECT_TRUE (presetFolder().getChildFile ("Untitled.orvenna").existsAsFile());
+    EXPECT_EQ (status(), "Saved Untitled");
+    EXPECT_EQ (processor.getCurrentPresetName(), "Untitled");
+}
+
+class SaveDialogDismissal : public PresetBarTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P (SaveDialogDismissal, SavesNothingAndSaysNothing)
+{
+    const auto byEscape = GetParam();
+    auto& dialog = openSaveDialog();
+    dialog.getTextEditor ("presetName")->setText ("Never Saved");
+
+    if (byEscape)
+        EXPECT_TRUE (pressKey (dialog, juce::KeyPress::escapeKey));
+    else
+        dialogButton (dialog, "Cancel")->triggerClick();
+    ASSERT_TRUE (waitForDialogToClose());
+
+    EXPECT_EQ (presetFileCount(), 0);
+    EXPECT_TRUE (status().isEmpty());
+    EXPECT_EQ (processor.getCurrentPresetName(), "Init");
+    EXPECT_FALSE (lastPresetRecord().exists());
+}
+
+INSTANTIATE_TEST_SUITE_P (CancelOrEscape, SaveDialogDismissal, ::testing::Bool(),
+                          [] (const auto& testInfo) { return testInfo.param ? "Escape" : "Cancel"; });
+
+TEST_F (PresetBarTest, AFailedSaveShowsItsMessage)
+{
+    // A file where the preset folder should be: the folder cannot be made.
+    ASSERT_TRUE (presetFolder().getParentDirectory().createDirectory());
+    ASSERT_TRUE (presetFolder().replaceWithText ("in the way"));
+    auto& dialog = openSaveDialog();
+    dialog.getTextEditor ("presetName")->setText ("Kit");
+
+    dialogButton (dialog, "Save")->triggerClick();
+    ASSERT_TRUE (waitForDialogToClose());
+
+    EXPECT_EQ (status(), "Could not create preset directory: " + presetFolder().getFullPathName());
+    EXPECT_EQ (processor.getCurrentPresetName(), "Init");
+}
+
+TEST_F (PresetBarTest, ClosingTheWindowWithTheSaveDialogOpenIsSafe)
+{
+    auto& dialog = openSaveDialog();
+    dialog.getTextEditor ("presetName")->setText ("Orphan");
+
+    editorWindow.reset();
+    pumpMessagesFor (200);
+
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    EXPECT_FALSE (presetFolder().exists());
+}
+
+TEST_F (PresetBarTest, ClosingTheWindowWithTheChooserOpenIsSafe)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "a native file dialog program is installed; the framework's own chooser is tested";
+    Access::loadButton (editorRef()).triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return Access::fileChooser (editorRef()) != nullptr; }));
+    const auto* chooserWindow = juce::Component::getCurrentlyModalComponent();
+    ASSERT_NE (chooserWindow, nullptr) << "the chooser is on screen";
+
+    editorWindow.reset();
+    pumpMessagesFor (200);
+
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+}
+
+TEST_F (PresetBarTest, DismissingTheChooserChangesNothing)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "a native file dialog program is installed; the framework's own chooser is tested";
+    Access::loadButton (editorRef()).triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
+
+    juce::Component::getCurrentlyModalComponent()->exitModalState (0);
+    pumpMessagesFor (100);
+
+    EXPECT_TRUE (status().isEmpty());
+    EXPECT_EQ (processor.getCurrentPresetName(), "Init");
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+}
+} // namespace

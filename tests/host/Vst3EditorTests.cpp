@@ -1,0 +1,226 @@
+#include "PluginHostSupport.h"
+#include "X11Screen.h"
+
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace juce
+{
+// The framework's own step of its message loop: the test runner has no modal loops to run one.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+using namespace orvenna::testing;
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+void pumpMessagesFor (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+
+/** Plays a drum loop through the instance on its own thread at about the real-time rate, as an
+    audio device callback would, until destroyed. */
+class AudioFlow
+{
+public:
+    explicit AudioFlow (juce::AudioPluginInstance& instanceToPlay) : instance (instanceToPlay)
+    {
+        instance.setPlayConfigDetails (2, 2, sampleRate, blockSize);
+        instance.prepareToPlay (sampleRate, blockSize);
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~AudioFlow()
+    {
+        running = false;
+        thread.join();
+        instance.releaseResources();
+    }
+
+    int blocksProcessed() const { return blocks.load(); }
+
+private:
+    void run()
+    {
+        const auto loop = makeDrumLoop (sampleRate, static_cast<int> (sampleRate));
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+        const auto blockMs = 1000.0 * blockSize / sampleRate;
+        auto position = 0;
+        auto next = juce::Time::getMillisecondCounterHiRes();
+
+        while (running)
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                block.copyFrom (channel, 0, loop, channel, position, blockSize);
+            position = (position + blockSize) % (loop.getNumSamples() - blockSize);
+
+            instance.processBlock (block, midi);
+            ++blocks;
+
+            next += blockMs;
+            const auto wait = next - juce::Time::getMillisecondCounterHiRes();
+            if (wait > 0.0)
+                juce::Thread::sleep (static_cast<int> (wait));
+        }
+    }
+
+    juce::AudioPluginInstance& instance;
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    std::thread thread;
+};
+
+/** The hosted editor shown on the screen as a host shows it: its own top-level window. */
+std::unique_ptr<juce::AudioProcessorEditor> showEditor (juce::AudioPluginInstance& instance)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+    if (editor == nullptr)
+        return nullptr;
+
+    editor->setTopLeftPosition (40, 40);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    return editor;
+}
+
+juce::File artefactFolder()
+{
+    return juce::File (ORVENNA_ARTEFACT_DIR);
+}
+
+int countPixels (const juce::Image& image, juce::Rectangle<int> area, const std::function<bool (juce::Colour)>& matches)
+{
+    auto count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += matches (image.getPixelAt (x, y)) ? 1 : 0;
+    return count;
+}
+
+long long heapInUse()
+{
+    return static_cast<long long> (mallinfo2().uordblks);
+}
+
+bool isNear (juce::Colour actual, juce::Colour expected, int tolerance)
+{
+    return std::abs (actual.getRed() - expected.getRed()) <= tolerance
+           && std::abs (actual.getGreen() - expected.getGreen()) <= tolerance
+           && std::abs (actual.getBlue() - expected.getBlue()) <= tolerance;
+}
+
+class Vst3Editor : public ::testing::Test
+{
+protected:
+    Vst3Editor() { installTolerantXErrorHandler(); }
+
+    std::unique_ptr<juce::AudioPluginInstance> instance = createBuiltVst3Instance (sampleRate, blockSize);
+};
+
+TEST_F (Vst3Editor, WindowShowsThePhosphorScreenWhileAudioFlows)
+{
+    ASSERT_NE (instance, nullptr);
+    AudioFlow audio (*instance);
+    auto editor = showEditor (*instance);
+    ASSERT_NE (editor, nullptr);
+
+    pumpMessagesFor (1000);
+    EXPECT_GT (audio.blocksProcessed(), 50);
+    EXPECT_EQ (editor->getWidth(), 960);
+    EXPECT_EQ (editor->getHeight(), 640);
+
+    const auto shot = captureScreenArea (editor->getScreenBounds());
+    ASSERT_TRUE (shot.isValid());
+    ASSERT_EQ (shot.getWidth(), 960);
+    ASSERT_EQ (shot.getHeight(), 640);
+    ASSERT_TRUE (artefactFolder().createDirectory());
+    const auto png = artefactFolder().getChildFile ("orvenna-window.png");
+    png.deleteFile();
+    {
+        juce::FileOutputStream stream (png);
+        ASSERT_TRUE (stream.openedOk());
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, stream));
+    }
+
+    // The dark screen in the margin, darkened further by the vignette toward the corners.
+    const auto corner = shot.getPixelAt (5, 5);
+    EXPECT_LT (juce::jmax (corner.getRed(), corner.getGreen(), corner.getBlue()), 16) << corner.toDisplayString (false);
+
+    // The title in bright grey text.
+    EXPECT_GT (countPixels (shot, { 22, 18, 120, 32 }, [] (juce::Colour c) { return isNear (c, juce::Colour (0xffc0c0c0), 12); }), 20);
+
+    // The attack knob's value arc in the violet accent (the knob sits at its middle, 0 dB).
+    EXPECT_GT (countPixels (shot, { 41, 116, 86, 78 }, [] (juce::Colour c) { return isNear (c, juce::Colour (0xff9070c0), 24); }), 10);
+
+    // The input meter lights green cells for the drum loop flowing through the plug-in.
+    EXPECT_GT (countPixels (shot, { 734, 390, 188, 82 },
+                            [] (juce::Colour c) { return c.getGreen() > 120 && c.getGreen() > c.getRed() + 30 && c.getGreen() > c.getBlue() + 30; }),
+               20);
+
+    // Without a host tempo the badge is violet: its top edge is bluer than it is green.
+    EXPECT_GT (countPixels (shot, { 100, 602, 400, 20 },
+                            [] (juce::Colour c) { return c.getBlue() > c.getGreen() + 15 && c.getRed() > c.getGreen() + 5; }),
+               20);
+
+    editor.reset();
+    pumpMessagesFor (100);
+}
+
+TEST_F (Vst3Editor, OpeningAndClosingRepeatedlyWhileAudioRunsLeavesNothingBehind)
+{
+    ASSERT_NE (instance, nullptr);
+    AudioFlow audio (*instance);
+
+    const auto openAndClose = [this]
+    {
+        auto editor = showEditor (*instance);
+        ASSERT_NE (editor, nullptr);
+        pumpMessagesFor (60);
+        editor.reset();
+        pumpMessagesFor (20);
+    };
+
+    // One round first, so caches the framework fills once (fonts, glyphs, images) are in place.
+    openAndClose();
+    const auto windowsBefore = ownTopLevelWindowCount();
+    const auto heapBefore = heapInUse();
+
+    // What an open window holds, to scale the allowance: leaking a fifth of it per round fails.
+    long long windowCost = 0;
+    {
+        auto editor = showEditor (*instance);
+        ASSERT_NE (editor, nullptr);
+        pumpMessagesFor (60);
+        windowCost = heapInUse() - heapBefore;
+        EXPECT_GT (ownTopLevelWindowCount(), windowsBefore) << "the open window is counted";
+    }
+    pumpMessagesFor (20);
+    ASSERT_GT (windowCost, 50 * 1024) << "an open window holds its widgets";
+
+    constexpr int rounds = 30;
+    for (int round = 0; round < rounds; ++round)
+    {
+        SCOPED_TRACE (round);
+        openAndClose();
+        ASSERT_EQ (instance->getActiveEditor(), nullptr);
+    }
+
+    EXPECT_EQ (ownTopLevelWindowCount(), windowsBefore);
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), 0);
+    EXPECT_LT (heapInUse() - heapBefore, rounds * windowCost / 5) << "bytes kept after " << rounds << " windows";
+    EXPECT_GT (audio.blocksProcessed(), rounds * 5);
+}
+} // namespace
