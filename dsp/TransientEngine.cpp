@@ -11,33 +11,12 @@ bool anyLaneEnabled (const ParameterSnapshot& snapshot) noexcept
                         [] (const MotionLaneSnapshot& lane) { return lane.enabled; });
 }
 
-/** The largest gain change of the shapers in a block, in units of 12 dB clamped to -1..1; the first
-    sample that reaches it keeps its sign. Quiet input samples say nothing about the gain and count
-    as 0. The size of a change grows with max(ratio, 1 / ratio), so the logarithm is only taken for
-    samples that may beat the largest change so far. */
-struct GainChangeTracker
+/** A sample that is not finite counts as silence, so that it cannot poison any stage's memory. */
+void replaceNonFiniteWithSilence (float* samples, int numSamples) noexcept
 {
-    float largest = 0.0f;
-    float largestDeviation = 1.0f;
-
-    void add (float x, float y) noexcept
-    {
-        const float magnitude = std::abs (x);
-        const float shaped = std::abs (y);
-        if (magnitude <= 0.0001f || shaped == magnitude)
-            return;
-
-        const float ratio = std::max (shaped / magnitude, 0.001f);
-        const float deviation = ratio >= 1.0f ? ratio : 1.0f / ratio;
-        if (deviation <= largestDeviation)
-            return;
-
-        largestDeviation = deviation;
-        const float change = std::clamp (20.0f * std::log10 (ratio) / 12.0f, -1.0f, 1.0f);
-        if (std::abs (change) > std::abs (largest))
-            largest = change;
-    }
-};
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = std::isfinite (samples[i]) ? samples[i] : 0.0f;
+}
 
 bool detectorsInLockstep (const std::vector<TransientShaper>& shapers, int channels) noexcept
 {
@@ -89,6 +68,11 @@ void TransientEngine::prepare (double rate, int maximumBlock, int channelCount)
         channelEngines.push_back (static_cast<int> (ResynthEngine::Noise));
     }
 
+    detections.assign (count, ChunkDetection {});
+    gainChanges.assign (count, GainChangeTracker {});
+    if (scratch == nullptr)
+        scratch = std::make_unique<ChunkScratch>();
+
     for (auto& lfo : lfos)
         lfo.prepare (sampleRate);
 
@@ -102,105 +86,233 @@ void TransientEngine::process (juce::AudioBuffer<float>& buffer, const Parameter
                                      static_cast<int> (bodies.size()),
                                      static_cast<int> (voices.size()),
                                      static_cast<int> (mixers.size()),
-                                     static_cast<int> (channelEngines.size()) });
+                                     static_cast<int> (channelEngines.size()),
+                                     static_cast<int> (detections.size()),
+                                     static_cast<int> (gainChanges.size()) });
     const int numSamples = buffer.getNumSamples();
-    if (channels < 1 || numSamples < 1)
+    if (channels < 1 || numSamples < 1 || scratch == nullptr)
         return;
 
-    float* const* data = buffer.getArrayOfWritePointers();
-    const int selectedEngine = wrapEngineIndex (snapshot.engineIndex);
-    const bool cycling = snapshot.cycleEnabled;
-    const bool motionActive = anyLaneEnabled (snapshot);
+    const BlockSettings settings { channels,
+                                   wrapEngineIndex (snapshot.engineIndex),
+                                   snapshot.cycleEnabled,
+                                   anyLaneEnabled (snapshot),
+                                   snapshot.cycleMode,
+                                   snapshot.cycleHoldIndex,
+                                   ModulatedParameters::fromSnapshot (snapshot) };
 
-    if (motionActive)
+    if (settings.motionActive)
         pushMotionSettings (snapshot);
     else
         motionTick = 0;
 
-    const auto base = ModulatedParameters::fromSnapshot (snapshot);
-    pushBaseValues (channels, snapshot, selectedEngine, base);
+    pushBaseValues (channels, snapshot, settings.selectedEngine, settings.base);
 
-    auto modulated = base;
-    if (motionActive)
+    auto modulated = settings.base;
+    if (settings.motionActive)
     {
-        applySwing (0.0f, synthParamALaneTargets, base, modulated);
-        applySwing (0.0f, synthParamBLaneTargets, base, modulated);
+        applySwing (0.0f, synthParamALaneTargets, settings.base, modulated);
+        applySwing (0.0f, synthParamBLaneTargets, settings.base, modulated);
     }
     float blockActivity = 0.0f;
-    GainChangeTracker blockGainChange;
+    std::fill (gainChanges.begin(), gainChanges.begin() + channels, GainChangeTracker {});
 
     // Every channel's detector sees the same input. While their memories agree (always, unless a
     // block came with fewer channels), one detector runs for all and the others catch up at the end.
     const bool lockstep = detectorsInLockstep (shapers, channels);
 
-    for (int n = 0; n < numSamples; ++n)
-    {
-        float peak = 0.0f;
-        for (int c = 0; c < channels; ++c)
-            peak = std::max (peak, std::abs (data[c][n]));
-
-        const int triggerEngine = cycling ? wrapEngineIndex (cycler.position) : selectedEngine;
-        const bool applyNow = motionActive && motionTick == 0;
-
-        if (motionActive)
-            runMotionStep (data, channels, n, applyNow, base, modulated);
-
-        bool transientSeen = false;
-
-        if (lockstep)
-            shapers[0].detect (peak);
-
-        for (int c = 0; c < channels; ++c)
-        {
-            const auto ch = static_cast<size_t> (c);
-            auto& shaper = shapers[ch];
-            auto& body = bodies[ch];
-            auto& voice = voices[ch];
-            const float x = data[c][n];
-
-            if (applyNow)
-                pushModulatedValues (c, modulated);
-
-            if (! lockstep)
-                shaper.detect (peak);
-
-            const auto& detector = lockstep ? shapers[0] : shaper;
-            const float y = shaper.shape (x, detector);
-            blockActivity = std::max (blockActivity, detector.activity());
-            blockGainChange.add (x, y);
-
-            if (detector.isTransient())
-            {
-                if (cycling)
-                {
-                    voice.setEngine (triggerEngine);
-                    channelEngines[ch] = triggerEngine;
-                    if (motionActive)
-                        voice.applyEngineParameters (triggerEngine, modulated);
-                }
-
-                body.retrigger();
-                voice.trigger();
-                transientSeen = true;
-            }
-
-            const float b = body.process (y);
-            const float s = voice.process();
-            data[c][n] = mixers[ch].process (x, b + s);
-        }
-
-        if (cycling && transientSeen)
-            cycler.advance (snapshot.cycleMode, snapshot.cycleHoldIndex);
-
-        if (motionActive)
-            motionTick = (motionTick + 1) % motionPushInterval;
-    }
+    float* const* data = buffer.getArrayOfWritePointers();
+    for (int offset = 0; offset < numSamples; offset += chunkSize)
+        processChunk (data, offset, std::min (chunkSize, numSamples - offset), settings, lockstep, modulated, blockActivity);
 
     if (lockstep)
         for (size_t c = 1; c < static_cast<size_t> (channels); ++c)
             shapers[c].copyDetectorFrom (shapers[0]);
 
-    updateMeters (blockActivity, blockGainChange.largest);
+    updateMeters (blockActivity, largestGainChange (channels));
+}
+
+/** The work of a run of samples, in an order that no stage can tell from sample by sample: what
+    all channels share first (detection, the cycler, motion), then each channel's stages. */
+void TransientEngine::processChunk (float* const* data, int offset, int length, const BlockSettings& settings,
+                                    bool lockstep, ModulatedParameters& modulated, float& blockActivity) noexcept
+{
+    auto& shared = *scratch;
+    const int channels = settings.channels;
+
+    for (int c = 0; c < channels; ++c)
+        replaceNonFiniteWithSilence (data[c] + offset, length);
+
+    std::fill (shared.peak.begin(), shared.peak.begin() + length, 0.0f);
+    for (int c = 0; c < channels; ++c)
+    {
+        const float* x = data[c] + offset;
+        for (int i = 0; i < length; ++i)
+            shared.peak[static_cast<size_t> (i)] = std::max (shared.peak[static_cast<size_t> (i)], std::abs (x[i]));
+    }
+
+    detectChunk (length, lockstep ? 1 : channels, blockActivity);
+    cycleChunk (length, settings);
+
+    if (settings.motionActive)
+        runMotionChunk (data, offset, length, settings, modulated);
+    else
+        std::fill (shared.push.begin(), shared.push.begin() + length, false);
+
+    for (int c = 0; c < channels; ++c)
+        processChannelChunk (c, data[c] + offset, offset, length, settings,
+                             detections[lockstep ? 0u : static_cast<size_t> (c)], lockstep);
+}
+
+void TransientEngine::detectChunk (int length, int detectors, float& blockActivity) noexcept
+{
+    auto& shared = *scratch;
+    std::fill (shared.transientSeen.begin(), shared.transientSeen.begin() + length, false);
+
+    for (size_t d = 0; d < static_cast<size_t> (detectors); ++d)
+    {
+        auto& detection = detections[d];
+        shapers[d].detect (shared.peak.data(), length, detection.transientAmount.data(),
+                           detection.sustainAmount.data(), detection.transient.data());
+
+        for (size_t i = 0; i < static_cast<size_t> (length); ++i)
+        {
+            blockActivity = std::max (blockActivity, detection.transientAmount[i]);
+            shared.transientSeen[i] = shared.transientSeen[i] || detection.transient[i];
+        }
+    }
+}
+
+/** The engine each transient sample plays: the cycler's position at the start of that sample. */
+void TransientEngine::cycleChunk (int length, const BlockSettings& settings) noexcept
+{
+    auto& shared = *scratch;
+    for (size_t i = 0; i < static_cast<size_t> (length); ++i)
+    {
+        if (! shared.transientSeen[i])
+            continue;
+
+        shared.triggerEngine[i] = settings.cycling ? wrapEngineIndex (cycler.position) : settings.selectedEngine;
+        if (settings.cycling)
+            cycler.advance (settings.cycleMode, settings.cycleHoldIndex);
+    }
+}
+
+/** Steps motion through the chunk. The modulated values are kept only where a stage reads them: at
+    pushes, and at transients that hand a cycled engine its parameters. */
+void TransientEngine::runMotionChunk (float* const* data, int offset, int length, const BlockSettings& settings,
+                                      ModulatedParameters& modulated) noexcept
+{
+    auto& shared = *scratch;
+    for (size_t i = 0; i < static_cast<size_t> (length); ++i)
+    {
+        const bool pushing = motionTick == 0;
+        const bool reading = pushing || (settings.cycling && shared.transientSeen[i]);
+        runMotionStep (data, settings.channels, offset + static_cast<int> (i), pushing, reading, settings.base, modulated);
+        shared.push[i] = pushing;
+        if (reading)
+            shared.values[i] = modulated;
+        motionTick = (motionTick + 1) % motionPushInterval;
+    }
+}
+
+/** One channel through the chunk, in runs between the samples at which something happens to its
+    stages (a push of modulated values or a transient); within a run each stage does all its samples. */
+void TransientEngine::processChannelChunk (int channel, float* samples, int offset, int length,
+                                           const BlockSettings& settings, const ChunkDetection& detection,
+                                           bool shareDamping) noexcept
+{
+    auto& shared = *scratch;
+    const auto c = static_cast<size_t> (channel);
+    auto& shaper = shapers[c];
+    auto& body = bodies[c];
+    auto& voice = voices[c];
+
+    for (int start = 0; start < length;)
+    {
+        const auto first = static_cast<size_t> (start);
+        int end = start + 1;
+        while (end < length && ! shared.push[static_cast<size_t> (end)] && ! detection.transient[static_cast<size_t> (end)])
+            ++end;
+        const int count = end - start;
+        float* wet = shared.wet.data() + start;
+
+        if (shared.push[first])
+            pushModulatedValues (channel, shared.values[first]);
+
+        shaper.shape (samples + start, detection.transientAmount.data() + start, detection.sustainAmount.data() + start,
+                      wet, count);
+        gainChanges[c].add (samples + start, wet, count, offset + start);
+
+        if (detection.transient[first])
+        {
+            if (settings.cycling)
+            {
+                const int engine = shared.triggerEngine[first];
+                voice.setEngine (engine);
+                channelEngines[c] = engine;
+                if (settings.motionActive)
+                    voice.applyEngineParameters (engine, shared.values[first]);
+            }
+
+            body.retrigger();
+            voice.trigger();
+        }
+
+        // The first channel computes each run's damping coefficients; the others take them when
+        // their damping clocks agree with it.
+        DampingRun unshared;
+        auto& dampingRun = shareDamping ? shared.dampingRuns[first] : unshared;
+        if (channel == 0)
+            dampingRun = {};
+        body.process (wet, count, shared.dampingCoefficients.data() + start, dampingRun);
+        voice.addTo (wet, count);
+        mixers[c].process (samples + start, wet, samples + start, count);
+        start = end;
+    }
+}
+
+/** Quiet input samples say nothing about the gain and count as 0. The size of a change grows with
+    max(ratio, 1 / ratio), so the logarithm is only taken for samples that may reach the largest so
+    far (with a margin far wider than the rounding of either measure). */
+void TransientEngine::GainChangeTracker::add (const float* x, const float* y, int numSamples, int firstSample) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float magnitude = std::abs (x[i]);
+        const float shaped = std::abs (y[i]);
+        if (magnitude <= 0.0001f || shaped == magnitude)
+            continue;
+
+        const float ratio = std::max (shaped / magnitude, 0.001f);
+        const float deviation = ratio >= 1.0f ? ratio : 1.0f / ratio;
+        if (deviation < largestDeviation * 0.9999f)
+            continue;
+
+        largestDeviation = std::max (largestDeviation, deviation);
+        const float change = std::clamp (20.0f * std::log10 (ratio) / 12.0f, -1.0f, 1.0f);
+        if (std::abs (change) > std::abs (largest))
+        {
+            largest = change;
+            sample = firstSample + i;
+        }
+    }
+}
+
+/** The block's gain change, in units of 12 dB clamped to -1..1: the largest of any channel, and of
+    equal ones the first in sample order (then channel order) keeps its sign. */
+float TransientEngine::largestGainChange (int channels) const noexcept
+{
+    const GainChangeTracker* best = &gainChanges[0];
+    for (size_t c = 1; c < static_cast<size_t> (channels); ++c)
+    {
+        const auto& candidate = gainChanges[c];
+        const float size = std::abs (candidate.largest);
+        const float bestSize = std::abs (best->largest);
+        if (size > bestSize || (size == bestSize && size > 0.0f && candidate.sample < best->sample))
+            best = &candidate;
+    }
+    return best->largest;
 }
 
 void TransientEngine::pushMotionSettings (const ParameterSnapshot& snapshot) noexcept
@@ -264,7 +376,7 @@ void TransientEngine::pushModulatedValues (int channel, const ModulatedParameter
 }
 
 void TransientEngine::runMotionStep (const float* const* channelData, int channels, int sample, bool pushing,
-                                     const ModulatedParameters& base, ModulatedParameters& modulated) noexcept
+                                     bool reading, const ModulatedParameters& base, ModulatedParameters& modulated) noexcept
 {
     float sum = 0.0f;
     for (int c = 0; c < channels; ++c)
@@ -283,7 +395,14 @@ void TransientEngine::runMotionStep (const float* const* channelData, int channe
             lfos[lane].skip();
     }
 
+    // Lanes 7 and 8 are read at pushes and when a transient hands a cycled engine its parameters.
     // A disabled lane's swing is 0, which leaves its fields as the block start set them.
+    if (! reading)
+    {
+        lfos[7].skip();
+        lfos[8].skip();
+        return;
+    }
     if (lfos[7].isEnabled())
         applySwing (lfos[7].offset (amount), synthParamALaneTargets, base, modulated);
     if (lfos[8].isEnabled())
