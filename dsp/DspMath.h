@@ -31,11 +31,18 @@ inline std::uint64_t burstLengthInSamples (float durationMs, double sampleRate) 
     return samples < 1.0f ? 0u : static_cast<std::uint64_t> (samples);
 }
 
+/** floor() for values well inside the int range, by conversion, which vectorises without SSE4.1. */
+inline float floorSmall (float value) noexcept
+{
+    const auto truncated = static_cast<float> (static_cast<int> (value));
+    return truncated > value ? truncated - 1.0f : truncated;
+}
+
 /** sin(2π · phase) for a phase in cycles (any value from -1 to 2). A polynomial on the quarter wave
     replaces the library call; it agrees with it to within about 1e-7. */
 inline float sinCycles (float phase) noexcept
 {
-    float x = phase - std::floor (phase + 0.5f); // -0.5 .. 0.5
+    float x = phase - floorSmall (phase + 0.5f); // -0.5 .. 0.5
     x = x > 0.25f ? 0.5f - x : (x < -0.25f ? -0.5f - x : x);
     const float z = x * twoPi;                   // -π/2 .. π/2
     const float z2 = z * z;

@@ -431,16 +431,27 @@ struct AdditiveBurst
         amplitudeCurve.advance();
         partialFallCurve.advance();
 
-        float sum = 0.0f;
-        float weightSum = 0.0f;
-        float fall = amplitude;
+        std::array<float, partialCount> falls {};
+        falls[0] = amplitude;
+        for (size_t i = 1; i < falls.size(); ++i)
+            falls[i] = falls[i - 1] * partialFall;
+
+        // Independent per partial, so the compiler can work on several partials at once.
+        std::array<float, partialCount> weights {};
+        std::array<float, partialCount> terms {};
         for (size_t i = 0; i < static_cast<size_t> (partialCount); ++i)
         {
-            const float weight = partialLevels[i] * fall;
-            sum += dspmath::sinCycles (phases[i]) * weight;
-            weightSum += weight;
+            weights[i] = partialLevels[i] * falls[i];
+            terms[i] = dspmath::sinCycles (phases[i]) * weights[i];
             phases[i] = advanceCycles (phases[i], partialIncrements[i]);
-            fall *= partialFall;
+        }
+
+        float sum = 0.0f;
+        float weightSum = 0.0f;
+        for (size_t i = 0; i < static_cast<size_t> (partialCount); ++i)
+        {
+            sum += terms[i];
+            weightSum += weights[i];
         }
 
         if (weightSum > 0.001f)

@@ -167,20 +167,25 @@ void TransientEngine::processChunk (float* const* data, int offset, int length, 
 void TransientEngine::detectChunk (int length, int detectors, float& blockActivity) noexcept
 {
     auto& shared = *scratch;
-    std::fill (shared.transientSeen.begin(), shared.transientSeen.begin() + length, false);
-
     for (size_t d = 0; d < static_cast<size_t> (detectors); ++d)
     {
         auto& detection = detections[d];
-        shapers[d].detect (shared.peak.data(), length, detection.transientAmount.data(),
-                           detection.sustainAmount.data(), detection.transient.data());
-
-        for (size_t i = 0; i < static_cast<size_t> (length); ++i)
-        {
-            blockActivity = std::max (blockActivity, detection.transientAmount[i]);
-            shared.transientSeen[i] = shared.transientSeen[i] || detection.transient[i];
-        }
+        const float largest = shapers[d].detect (shared.peak.data(), length, detection.transientAmount.data(),
+                                                 detection.sustainAmount.data(), detection.transient.data());
+        blockActivity = std::max (blockActivity, largest);
     }
+
+    if (detectors == 1)
+    {
+        shared.transientSeen = detections[0].transient.data();
+        return;
+    }
+
+    shared.anyTransient = detections[0].transient;
+    for (size_t d = 1; d < static_cast<size_t> (detectors); ++d)
+        for (size_t i = 0; i < static_cast<size_t> (length); ++i)
+            shared.anyTransient[i] = shared.anyTransient[i] || detections[d].transient[i];
+    shared.transientSeen = shared.anyTransient.data();
 }
 
 /** The engine each transient sample plays: the cycler's position at the start of that sample. */
@@ -240,9 +245,14 @@ void TransientEngine::processChannelChunk (int channel, float* samples, int offs
         if (shared.push[first])
             pushModulatedValues (channel, shared.values[first]);
 
-        shaper.shape (samples + start, detection.transientAmount.data() + start, detection.sustainAmount.data() + start,
-                      wet, count);
-        gainChanges[c].add (samples + start, wet, count, offset + start);
+        if (shaper.isTransparent())
+            std::copy (samples + start, samples + end, wet); // and no gain change to measure
+        else
+        {
+            shaper.shape (samples + start, detection.transientAmount.data() + start,
+                          detection.sustainAmount.data() + start, wet, count);
+            gainChanges[c].add (samples + start, wet, count, offset + start);
+        }
 
         if (detection.transient[first])
         {

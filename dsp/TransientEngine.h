@@ -169,7 +169,8 @@ private:
     struct ChunkScratch
     {
         std::array<float, chunkSize> peak {};
-        std::array<bool, chunkSize> transientSeen {};
+        const bool* transientSeen = nullptr; // in any channel: the detector's own flags in lockstep
+        std::array<bool, chunkSize> anyTransient {};
         std::array<int, chunkSize> triggerEngine {};
         std::array<bool, chunkSize> push {};
         std::array<ModulatedParameters, chunkSize> values {}; // at pushes and cycled transients

@@ -56,12 +56,14 @@ public:
     }
 
     /** The detector over a run of samples, with each sample's transient amount, sustain amount and
-        decision written out. The latest sample's results stay readable afterwards. */
-    void detect (const float* detectorInput, int numSamples, float* transientAmounts, float* sustainAmounts,
-                 bool* transients) noexcept
+        decision written out; returns the largest transient amount of the run. The latest sample's
+        results stay readable afterwards. */
+    float detect (const float* detectorInput, int numSamples, float* transientAmounts, float* sustainAmounts,
+                  bool* transients) noexcept
     {
         auto d = detector; // kept in registers: the outputs cannot alias a local
         const auto k = coefficients;
+        float largestAmount = 0.0f;
         for (int i = 0; i < numSamples; ++i)
         {
             const float a = std::abs (detectorInput[i]);
@@ -72,7 +74,9 @@ public:
             // No hold-off: every sample at which the difference grows by more than half counts.
             transients[i] = difference > 1.5f * d.previousDifference && difference > 0.001f;
             d.previousDifference = difference;
-            transientAmounts[i] = d.slowEnvelope > 0.0001f ? std::min (difference / d.slowEnvelope, 1.0f) : 0.0f;
+            const float amount = d.slowEnvelope > 0.0001f ? std::min (difference / d.slowEnvelope, 1.0f) : 0.0f;
+            transientAmounts[i] = amount;
+            largestAmount = std::max (largestAmount, amount);
 
             d.sustainFastEnvelope = follow (d.sustainFastEnvelope, a, k.sustainAttack, k.sustainFastRelease);
             d.sustainSlowEnvelope = follow (d.sustainSlowEnvelope, a, k.sustainAttack, k.sustainSlowRelease);
@@ -90,6 +94,7 @@ public:
             transientAmount = transientAmounts[numSamples - 1];
             sustainAmount = sustainAmounts[numSamples - 1];
         }
+        return largestAmount;
     }
 
     /** The gain half of process() over a run of samples: each `x` shaped with this shaper's gains and
@@ -100,6 +105,13 @@ public:
         const Gains gains = activeGains();
         for (int i = 0; i < numSamples; ++i)
             shaped[i] = shapeSample (x[i], transientAmounts[i], sustainAmounts[i], gains);
+    }
+
+    /** True when both gains are within 0.01 dB of unity: the shaper then returns its input unchanged. */
+    bool isTransparent() const noexcept
+    {
+        const Gains gains = activeGains();
+        return gains.attackSlope == 0.0f && gains.sustainSlope == 0.0f;
     }
 
     bool isTransient() const noexcept { return transientDetected; }
