@@ -296,7 +296,8 @@ private:
 inline float advanceCycles (float phase, float increment) noexcept
 {
     phase += increment;
-    return phase >= 1.0f ? phase - 1.0f : phase;
+    const float wrapped = phase - 1.0f;
+    return phase >= 1.0f ? wrapped : phase;
 }
 
 /** Saturated noise-and-tone burst. */
