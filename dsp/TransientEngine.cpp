@@ -203,22 +203,47 @@ void TransientEngine::cycleChunk (int length, const BlockSettings& settings) noe
     }
 }
 
-/** Steps motion through the chunk. The modulated values are kept only where a stage reads them: at
-    pushes, and at transients that hand a cycled engine its parameters. */
+/** Steps motion through the chunk. The modulated values are worked out only where a stage reads
+    them: at pushes, and at transients that hand a cycled engine its parameters; in between, the
+    oscillators just step. */
 void TransientEngine::runMotionChunk (float* const* data, int offset, int length, const BlockSettings& settings,
                                       ModulatedParameters& modulated) noexcept
 {
     auto& shared = *scratch;
-    for (size_t i = 0; i < static_cast<size_t> (length); ++i)
+    const auto count = static_cast<size_t> (length);
+    const float channelCount = static_cast<float> (settings.channels);
+
+    // The follower hears the signed mean of the channels, before any processing of the sample.
+    for (size_t i = 0; i < count; ++i)
     {
-        const bool pushing = motionTick == 0;
-        const bool reading = pushing || (settings.cycling && shared.transientSeen[i]);
-        runMotionStep (data, settings.channels, offset + static_cast<int> (i), pushing, reading, settings.base, modulated);
-        shared.push[i] = pushing;
-        if (reading)
-            shared.values[i] = modulated;
-        motionTick = (motionTick + 1) % motionPushInterval;
+        float sum = 0.0f;
+        for (int c = 0; c < settings.channels; ++c)
+            sum += data[c][static_cast<size_t> (offset) + i];
+        shared.motionAmount[i] = sum / channelCount;
     }
+    envelopeFollower.process (shared.motionAmount.data(), shared.motionAmount.data(), length);
+
+    int stepped = 0; // samples of the chunk the oscillators have passed
+    for (size_t i = 0; i < count; ++i)
+    {
+        const bool pushing = (motionTick + static_cast<int> (i)) % motionPushInterval == 0;
+        const bool reading = pushing || (settings.cycling && shared.transientSeen[i]);
+        shared.push[i] = pushing;
+        if (! reading)
+            continue;
+
+        for (auto& lfo : lfos)
+            lfo.skip (static_cast<int> (i) - stepped);
+        stepped = static_cast<int> (i) + 1;
+
+        const float amount = std::clamp (shared.motionAmount[i], 0.0f, 1.0f) * 0.75f + 0.25f;
+        readMotion (pushing, amount, settings.base, modulated);
+        shared.values[i] = modulated;
+    }
+
+    for (auto& lfo : lfos)
+        lfo.skip (length - stepped);
+    motionTick = (motionTick + length) % motionPushInterval;
 }
 
 /** One channel through the chunk, in runs between the samples at which something happens to its
@@ -385,17 +410,11 @@ void TransientEngine::pushModulatedValues (int channel, const ModulatedParameter
     voices[c].applyEngineParameters (channelEngines[c], values);
 }
 
-void TransientEngine::runMotionStep (const float* const* channelData, int channels, int sample, bool pushing,
-                                     bool reading, const ModulatedParameters& base, ModulatedParameters& modulated) noexcept
+/** The modulated values at one sample, each oscillator stepping past it: lanes 0 to 6 are read
+    only when the values are pushed, lanes 7 and 8 whenever this is called. */
+void TransientEngine::readMotion (bool pushing, float amount, const ModulatedParameters& base,
+                                  ModulatedParameters& modulated) noexcept
 {
-    float sum = 0.0f;
-    for (int c = 0; c < channels; ++c)
-        sum += channelData[c][sample];
-
-    const float mono = sum / static_cast<float> (channels);
-    const float amount = std::clamp (envelopeFollower.process (mono), 0.0f, 1.0f) * 0.75f + 0.25f;
-
-    // Lanes 0 to 6 are read only when the values are pushed; in between their oscillators just step.
     for (size_t lane = 0; lane < singleFieldLaneTargets.size(); ++lane)
     {
         const auto& target = singleFieldLaneTargets[lane];
@@ -405,14 +424,7 @@ void TransientEngine::runMotionStep (const float* const* channelData, int channe
             lfos[lane].skip();
     }
 
-    // Lanes 7 and 8 are read at pushes and when a transient hands a cycled engine its parameters.
     // A disabled lane's swing is 0, which leaves its fields as the block start set them.
-    if (! reading)
-    {
-        lfos[7].skip();
-        lfos[8].skip();
-        return;
-    }
     if (lfos[7].isEnabled())
         applySwing (lfos[7].offset (amount), synthParamALaneTargets, base, modulated);
     if (lfos[8].isEnabled())

@@ -173,6 +173,7 @@ private:
         std::array<bool, chunkSize> anyTransient {};
         std::array<int, chunkSize> triggerEngine {};
         std::array<bool, chunkSize> push {};
+        std::array<float, chunkSize> motionAmount {}; // the channels' mean, then the follower's output
         std::array<ModulatedParameters, chunkSize> values {}; // at pushes and cycled transients
         std::array<float, chunkSize> wet {};
         std::array<float, chunkSize> dampingCoefficients {};
@@ -191,8 +192,7 @@ private:
     void pushBaseValues (int channels, const ParameterSnapshot& snapshot, int selectedEngine,
                          const ModulatedParameters& base) noexcept;
     void pushModulatedValues (int channel, const ModulatedParameters& values) noexcept;
-    void runMotionStep (const float* const* channelData, int channels, int sample, bool pushing, bool reading,
-                        const ModulatedParameters& base, ModulatedParameters& modulated) noexcept;
+    void readMotion (bool pushing, float amount, const ModulatedParameters& base, ModulatedParameters& modulated) noexcept;
     float largestGainChange (int channels) const noexcept;
     void updateMeters (float blockActivity, float blockGainChange) noexcept;
 
