@@ -258,12 +258,18 @@ void TransientEngine::processChannelChunk (int channel, float* samples, int offs
     auto& body = bodies[c];
     auto& voice = voices[c];
 
-    for (int start = 0; start < length;)
+    // A run starts at every push and every transient.
+    int numRuns = 0;
+    for (int i = 0; i < length; ++i)
+        if (i == 0 || shared.push[static_cast<size_t> (i)] || detection.transient[static_cast<size_t> (i)])
+            shared.runStarts[static_cast<size_t> (numRuns++)] = i;
+    shared.runStarts[static_cast<size_t> (numRuns)] = length;
+
+    for (size_t run = 0; run < static_cast<size_t> (numRuns); ++run)
     {
+        const int start = shared.runStarts[run];
+        const int end = shared.runStarts[run + 1];
         const auto first = static_cast<size_t> (start);
-        int end = start + 1;
-        while (end < length && ! shared.push[static_cast<size_t> (end)] && ! detection.transient[static_cast<size_t> (end)])
-            ++end;
         const int count = end - start;
         float* wet = shared.wet.data() + start;
 
@@ -303,15 +309,31 @@ void TransientEngine::processChannelChunk (int channel, float* samples, int offs
         body.process (wet, count, shared.dampingCoefficients.data() + start, dampingRun);
         voice.addTo (wet, count);
         mixers[c].process (samples + start, wet, samples + start, count);
-        start = end;
     }
 }
 
+namespace
+{
+/** A gain change in units of 12 dB, clamped to -1..1. */
+float gainChangeOf (float ratio) noexcept
+{
+    return std::clamp (20.0f * std::log10 (ratio) / 12.0f, -1.0f, 1.0f);
+}
+
+/** Ratios whose change is surely below the clamp, and surely at it (10^0.6 lies between). */
+constexpr float surelyUnclamped = 3.98f;
+constexpr float surelyClamped = 3.99f;
+} // namespace
+
 /** Quiet input samples say nothing about the gain and count as 0. The size of a change grows with
-    max(ratio, 1 / ratio), so the logarithm is only taken for samples that may reach the largest so
-    far (with a margin far wider than the rounding of either measure). */
+    the deviation max(ratio, 1 / ratio), so the first sample with the largest size is found by
+    comparing deviations; logarithms are only compared where rounding could tell the two measures
+    apart (deviations within 0.01 % of each other, or near the clamp). */
 void TransientEngine::GainChangeTracker::add (const float* x, const float* y, int numSamples, int firstSample) noexcept
 {
+    if (bestDeviation > surelyClamped)
+        return; // a change of full size is only ever matched, never beaten
+
     for (int i = 0; i < numSamples; ++i)
     {
         const float magnitude = std::abs (x[i]);
@@ -321,33 +343,44 @@ void TransientEngine::GainChangeTracker::add (const float* x, const float* y, in
 
         const float ratio = std::max (shaped / magnitude, 0.001f);
         const float deviation = ratio >= 1.0f ? ratio : 1.0f / ratio;
-        if (deviation < largestDeviation * 0.9999f)
+        if (deviation < bestDeviation * 0.9999f)
             continue;
 
-        largestDeviation = std::max (largestDeviation, deviation);
-        const float change = std::clamp (20.0f * std::log10 (ratio) / 12.0f, -1.0f, 1.0f);
-        if (std::abs (change) > std::abs (largest))
+        const bool surelyLarger = deviation > bestDeviation * 1.0001f && bestDeviation < surelyUnclamped;
+        if (surelyLarger || std::abs (gainChangeOf (ratio)) > std::abs (gainChangeOf (bestRatio)))
         {
-            largest = change;
+            bestRatio = ratio;
+            bestDeviation = deviation;
             sample = firstSample + i;
+            if (bestDeviation > surelyClamped)
+                return;
         }
     }
+}
+
+float TransientEngine::GainChangeTracker::largest() const noexcept
+{
+    return bestRatio == 1.0f ? 0.0f : gainChangeOf (bestRatio);
 }
 
 /** The block's gain change, in units of 12 dB clamped to -1..1: the largest of any channel, and of
     equal ones the first in sample order (then channel order) keeps its sign. */
 float TransientEngine::largestGainChange (int channels) const noexcept
 {
-    const GainChangeTracker* best = &gainChanges[0];
+    float best = gainChanges[0].largest();
+    int bestSample = gainChanges[0].sample;
     for (size_t c = 1; c < static_cast<size_t> (channels); ++c)
     {
-        const auto& candidate = gainChanges[c];
-        const float size = std::abs (candidate.largest);
-        const float bestSize = std::abs (best->largest);
-        if (size > bestSize || (size == bestSize && size > 0.0f && candidate.sample < best->sample))
-            best = &candidate;
+        const float candidate = gainChanges[c].largest();
+        const float size = std::abs (candidate);
+        const float bestSize = std::abs (best);
+        if (size > bestSize || (size == bestSize && size > 0.0f && gainChanges[c].sample < bestSample))
+        {
+            best = candidate;
+            bestSample = gainChanges[c].sample;
+        }
     }
-    return best->largest;
+    return best;
 }
 
 void TransientEngine::pushMotionSettings (const ParameterSnapshot& snapshot) noexcept

@@ -158,11 +158,12 @@ private:
     /** The largest gain change of one channel in a block and the first sample that reached it. */
     struct GainChangeTracker
     {
-        float largest = 0.0f;
-        float largestDeviation = 1.0f;
+        float bestRatio = 1.0f; // |shaped| / |input| at that sample; 1 while there is none
+        float bestDeviation = 1.0f;
         int sample = 0;
 
         void add (const float* x, const float* y, int numSamples, int firstSample) noexcept;
+        float largest() const noexcept;
     };
 
     /** Everything a chunk's shared pass leaves for the channels. */
@@ -175,6 +176,7 @@ private:
         std::array<bool, chunkSize> push {};
         std::array<float, chunkSize> motionAmount {}; // the channels' mean, then the follower's output
         std::array<ModulatedParameters, chunkSize> values {}; // at pushes and cycled transients
+        std::array<int, chunkSize + 1> runStarts {}; // of one channel's runs, then the chunk's end
         std::array<float, chunkSize> wet {};
         std::array<float, chunkSize> dampingCoefficients {};
         std::array<DampingRun, chunkSize> dampingRuns {}; // by the sample that starts the run
