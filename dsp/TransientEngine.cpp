@@ -326,9 +326,10 @@ constexpr float surelyClamped = 3.99f;
 } // namespace
 
 /** Quiet input samples say nothing about the gain and count as 0. The size of a change grows with
-    the deviation max(ratio, 1 / ratio), so the first sample with the largest size is found by
-    comparing deviations; logarithms are only compared where rounding could tell the two measures
-    apart (deviations within 0.01 % of each other, or near the clamp). */
+    the deviation max(ratio, 1 / ratio), and on one side of unity with the ratio itself, so the first
+    sample with the largest size is found by comparing ratios; a logarithm is only taken where
+    rounding could tell the measures apart (deviations within 0.01 % of each other on opposite sides,
+    a slightly larger ratio on the same side, or near the clamp). */
 void TransientEngine::GainChangeTracker::add (const float* x, const float* y, int numSamples, int firstSample) noexcept
 {
     if (bestDeviation > surelyClamped)
@@ -346,26 +347,42 @@ void TransientEngine::GainChangeTracker::add (const float* x, const float* y, in
         if (deviation < bestDeviation * 0.9999f)
             continue;
 
+        float change = 0.0f;
         const bool surelyLarger = deviation > bestDeviation * 1.0001f && bestDeviation < surelyUnclamped;
-        if (surelyLarger || std::abs (gainChangeOf (ratio)) > std::abs (gainChangeOf (bestRatio)))
+        if (! surelyLarger)
         {
-            bestRatio = ratio;
-            bestDeviation = deviation;
-            sample = firstSample + i;
-            if (bestDeviation > surelyClamped)
-                return;
+            const bool sameSide = (ratio >= 1.0f) == (bestRatio >= 1.0f);
+            if (sameSide && (ratio >= 1.0f ? ratio <= bestRatio : ratio >= bestRatio))
+                continue;
+
+            change = gainChangeOf (ratio);
+            if (! (std::abs (change) > std::abs (largest())))
+                continue;
         }
+
+        bestRatio = ratio;
+        bestDeviation = deviation;
+        bestChange = change;
+        bestChangeKnown = ! surelyLarger;
+        sample = firstSample + i;
+        if (bestDeviation > surelyClamped)
+            return;
     }
 }
 
-float TransientEngine::GainChangeTracker::largest() const noexcept
+float TransientEngine::GainChangeTracker::largest() noexcept
 {
-    return bestRatio == 1.0f ? 0.0f : gainChangeOf (bestRatio);
+    if (! bestChangeKnown)
+    {
+        bestChange = bestRatio == 1.0f ? 0.0f : gainChangeOf (bestRatio);
+        bestChangeKnown = true;
+    }
+    return bestChange;
 }
 
 /** The block's gain change, in units of 12 dB clamped to -1..1: the largest of any channel, and of
     equal ones the first in sample order (then channel order) keeps its sign. */
-float TransientEngine::largestGainChange (int channels) const noexcept
+float TransientEngine::largestGainChange (int channels) noexcept
 {
     float best = gainChanges[0].largest();
     int bestSample = gainChanges[0].sample;

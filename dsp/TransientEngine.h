@@ -160,10 +160,12 @@ private:
     {
         float bestRatio = 1.0f; // |shaped| / |input| at that sample; 1 while there is none
         float bestDeviation = 1.0f;
+        float bestChange = 0.0f;
+        bool bestChangeKnown = true;
         int sample = 0;
 
         void add (const float* x, const float* y, int numSamples, int firstSample) noexcept;
-        float largest() const noexcept;
+        float largest() noexcept; // the change at that sample, in units of 12 dB clamped to -1..1
     };
 
     /** Everything a chunk's shared pass leaves for the channels. */
@@ -195,7 +197,7 @@ private:
                          const ModulatedParameters& base) noexcept;
     void pushModulatedValues (int channel, const ModulatedParameters& values) noexcept;
     void readMotion (bool pushing, float amount, const ModulatedParameters& base, ModulatedParameters& modulated) noexcept;
-    float largestGainChange (int channels) const noexcept;
+    float largestGainChange (int channels) noexcept;
     void updateMeters (float blockActivity, float blockGainChange) noexcept;
 
     double sampleRate = 44100.0;
