@@ -325,11 +325,11 @@ constexpr float surelyUnclamped = 3.98f;
 constexpr float surelyClamped = 3.99f;
 } // namespace
 
-/** Quiet input samples say nothing about the gain and count as 0. The size of a change grows with
-    the deviation max(ratio, 1 / ratio), and on one side of unity with the ratio itself, so the first
-    sample with the largest size is found by comparing ratios; a logarithm is only taken where
-    rounding could tell the measures apart (deviations within 0.01 % of each other on opposite sides,
-    a slightly larger ratio on the same side, or near the clamp). */
+/** Quiet input samples say nothing about the gain and count as 0. On one side of unity the size of
+    a change grows with the ratio (downward with it below unity), so there ratios are compared, with
+    no logarithm: the larger ratio has the larger or the same change. Across unity the deviations
+    max(ratio, 1 / ratio) are compared, and logarithms decide only where rounding could (deviations
+    within 0.01 % of each other, or near the clamp). Of equal changes the first one stays. */
 void TransientEngine::GainChangeTracker::add (const float* x, const float* y, int numSamples, int firstSample) noexcept
 {
     if (bestDeviation > surelyClamped)
@@ -343,27 +343,26 @@ void TransientEngine::GainChangeTracker::add (const float* x, const float* y, in
             continue;
 
         const float ratio = std::max (shaped / magnitude, 0.001f);
-        const float deviation = ratio >= 1.0f ? ratio : 1.0f / ratio;
+        const bool raised = ratio >= 1.0f;
+        const float deviation = raised ? ratio : 1.0f / ratio;
         if (deviation < bestDeviation * 0.9999f)
             continue;
 
-        float change = 0.0f;
-        const bool surelyLarger = deviation > bestDeviation * 1.0001f && bestDeviation < surelyUnclamped;
-        if (! surelyLarger)
+        if (bestRatio != 1.0f)
         {
-            const bool sameSide = (ratio >= 1.0f) == (bestRatio >= 1.0f);
-            if (sameSide && (ratio >= 1.0f ? ratio <= bestRatio : ratio >= bestRatio))
-                continue;
-
-            change = gainChangeOf (ratio);
-            if (! (std::abs (change) > std::abs (largest())))
+            if (raised == (bestRatio >= 1.0f))
+            {
+                if (raised ? ratio <= bestRatio : ratio >= bestRatio)
+                    continue;
+            }
+            else if (! (deviation > bestDeviation * 1.0001f && bestDeviation < surelyUnclamped)
+                     && ! (std::abs (gainChangeOf (ratio)) > std::abs (largest())))
                 continue;
         }
 
         bestRatio = ratio;
         bestDeviation = deviation;
-        bestChange = change;
-        bestChangeKnown = ! surelyLarger;
+        bestChangeKnown = false;
         sample = firstSample + i;
         if (bestDeviation > surelyClamped)
             return;
