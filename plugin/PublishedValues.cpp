@@ -3,6 +3,15 @@
 #include <cmath>
 #include <cstdint>
 
+namespace
+{
+/** A sample that is not finite shows as silence, as the engine treats it. */
+float shownMagnitude (float sample) noexcept
+{
+    return std::isfinite (sample) ? std::abs (sample) : 0.0f;
+}
+} // namespace
+
 void computeSparkline (const juce::AudioBuffer<float>& buffer, SparklineValues& destination)
 {
     const auto numSamples = static_cast<std::int64_t> (buffer.getNumSamples());
@@ -16,20 +25,29 @@ void computeSparkline (const juce::AudioBuffer<float>& buffer, SparklineValues& 
 
     for (std::int64_t segment = 0; segment < sparklineSize; ++segment)
     {
+        // Within the block even when it is shorter than 16 samples (segments then share samples).
         const auto start = segment * numSamples / sparklineSize;
         const auto end = std::max (start + 1, (segment + 1) * numSamples / sparklineSize);
-        float kept = 0.0f;
 
+        // The peak magnitude first, then the first sample (channel by channel) that reaches it.
+        float peak = 0.0f;
         for (int channel = 0; channel < numChannels; ++channel)
         {
             const auto* samples = buffer.getReadPointer (channel);
-
             for (auto j = start; j < end; ++j)
-            {
-                const auto sample = samples[std::min (j, numSamples - 1)];
-                if (std::abs (sample) > std::abs (kept))
-                    kept = sample;
-            }
+                peak = std::max (peak, shownMagnitude (samples[j]));
+        }
+
+        float kept = 0.0f;
+        for (int channel = 0; channel < numChannels && peak > 0.0f && kept == 0.0f; ++channel)
+        {
+            const auto* samples = buffer.getReadPointer (channel);
+            for (auto j = start; j < end; ++j)
+                if (shownMagnitude (samples[j]) == peak)
+                {
+                    kept = samples[j];
+                    break;
+                }
         }
 
         destination[static_cast<size_t> (segment)] = juce::jlimit (-1.0f, 1.0f, kept);
