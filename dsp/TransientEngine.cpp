@@ -250,7 +250,7 @@ void TransientEngine::runMotionChunk (float* const* data, int offset, int length
     stages (a push of modulated values or a transient); within a run each stage does all its samples. */
 void TransientEngine::processChannelChunk (int channel, float* samples, int offset, int length,
                                            const BlockSettings& settings, const ChunkDetection& detection,
-                                           bool shareDamping) noexcept
+                                           bool lockstep) noexcept
 {
     auto& shared = *scratch;
     const auto c = static_cast<size_t> (channel);
@@ -258,14 +258,11 @@ void TransientEngine::processChannelChunk (int channel, float* samples, int offs
     auto& body = bodies[c];
     auto& voice = voices[c];
 
-    // A run starts at every push and every transient.
-    int numRuns = 0;
-    for (int i = 0; i < length; ++i)
-        if (i == 0 || shared.push[static_cast<size_t> (i)] || detection.transient[static_cast<size_t> (i)])
-            shared.runStarts[static_cast<size_t> (numRuns++)] = i;
-    shared.runStarts[static_cast<size_t> (numRuns)] = length;
+    // A run starts at every push and every transient; channels in lockstep share their runs.
+    if (channel == 0 || ! lockstep)
+        findRuns (detection, length);
 
-    for (size_t run = 0; run < static_cast<size_t> (numRuns); ++run)
+    for (size_t run = 0; run < static_cast<size_t> (shared.numRuns); ++run)
     {
         const int start = shared.runStarts[run];
         const int end = shared.runStarts[run + 1];
@@ -303,7 +300,7 @@ void TransientEngine::processChannelChunk (int channel, float* samples, int offs
         // The first channel computes each run's damping coefficients; the others take them when
         // their damping clocks agree with it.
         DampingRun unshared;
-        auto& dampingRun = shareDamping ? shared.dampingRuns[first] : unshared;
+        auto& dampingRun = lockstep ? shared.dampingRuns[first] : unshared;
         if (channel == 0)
             dampingRun = {};
         body.process (wet, count, shared.dampingCoefficients.data() + start, dampingRun);
@@ -324,6 +321,17 @@ float gainChangeOf (float ratio) noexcept
 constexpr float surelyUnclamped = 3.98f;
 constexpr float surelyClamped = 3.99f;
 } // namespace
+
+void TransientEngine::findRuns (const ChunkDetection& detection, int length) noexcept
+{
+    auto& shared = *scratch;
+    int numRuns = 0;
+    for (size_t i = 0; i < static_cast<size_t> (length); ++i)
+        if ((i == 0) | shared.push[i] | detection.transient[i])
+            shared.runStarts[static_cast<size_t> (numRuns++)] = static_cast<int> (i);
+    shared.runStarts[static_cast<size_t> (numRuns)] = length;
+    shared.numRuns = numRuns;
+}
 
 /** Quiet input samples say nothing about the gain and count as 0. On one side of unity the size of
     a change grows with the ratio (downward with it below unity), so there ratios are compared, with

@@ -178,7 +178,8 @@ private:
         std::array<bool, chunkSize> push {};
         std::array<float, chunkSize> motionAmount {}; // the channels' mean, then the follower's output
         std::array<ModulatedParameters, chunkSize> values {}; // at pushes and cycled transients
-        std::array<int, chunkSize + 1> runStarts {}; // of one channel's runs, then the chunk's end
+        std::array<int, chunkSize + 1> runStarts {}; // of a channel's runs, then the chunk's end
+        int numRuns = 0;
         std::array<float, chunkSize> wet {};
         std::array<float, chunkSize> dampingCoefficients {};
         std::array<DampingRun, chunkSize> dampingRuns {}; // by the sample that starts the run
@@ -191,7 +192,8 @@ private:
     void runMotionChunk (float* const* data, int offset, int length, const BlockSettings& settings,
                          ModulatedParameters& modulated) noexcept;
     void processChannelChunk (int channel, float* samples, int offset, int length, const BlockSettings& settings,
-                              const ChunkDetection& detection, bool shareDamping) noexcept;
+                              const ChunkDetection& detection, bool lockstep) noexcept;
+    void findRuns (const ChunkDetection& detection, int length) noexcept;
     void pushMotionSettings (const ParameterSnapshot& snapshot) noexcept;
     void pushBaseValues (int channels, const ParameterSnapshot& snapshot, int selectedEngine,
                          const ModulatedParameters& base) noexcept;

@@ -72,7 +72,7 @@ public:
 
             const float difference = std::max (d.fastEnvelope - d.slowEnvelope, 0.0f);
             // No hold-off: every sample at which the difference grows by more than half counts.
-            transients[i] = difference > 1.5f * d.previousDifference && difference > 0.001f;
+            transients[i] = (difference > 1.5f * d.previousDifference) & (difference > 0.001f);
             d.previousDifference = difference;
             const float amount = d.slowEnvelope > 0.0001f ? std::min (difference / d.slowEnvelope, 1.0f) : 0.0f;
             transientAmounts[i] = amount;
@@ -145,10 +145,13 @@ private:
         return dspmath::onePoleCoefficient (milliseconds, dspmath::validSampleRate (sampleRate));
     }
 
+    /** Both candidates are computed and one is chosen, so that the next sample waits only for a
+        multiply-add rather than for the comparison too. */
     static float follow (float envelope, float input, float attackCoeff, float releaseCoeff) noexcept
     {
-        const float k = input > envelope ? attackCoeff : releaseCoeff;
-        return (1.0f - k) * input + k * envelope;
+        const float attacking = (1.0f - attackCoeff) * input + attackCoeff * envelope;
+        const float releasing = (1.0f - releaseCoeff) * input + releaseCoeff * envelope;
+        return input > envelope ? attacking : releasing;
     }
 
     /** The amount by which each gain departs from 1 per unit of transient or sustain amount; 0 for a

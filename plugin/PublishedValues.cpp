@@ -1,14 +1,20 @@
 #include "plugin/PublishedValues.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace
 {
-/** A sample that is not finite shows as silence, as the engine treats it. */
-float shownMagnitude (float sample) noexcept
+/** The magnitude of a sample as the bits of a positive float, which order as the floats do; a
+    sample that is not finite shows as silence, as the engine treats it. Integer work, so that the
+    peak search runs on several samples at once. */
+std::int32_t shownMagnitude (float sample) noexcept
 {
-    return std::isfinite (sample) ? std::abs (sample) : 0.0f;
+    std::int32_t bits = 0;
+    std::memcpy (&bits, &sample, sizeof bits);
+    bits &= 0x7fffffff;
+    return bits < 0x7f800000 ? bits : 0;
 }
 } // namespace
 
@@ -30,7 +36,7 @@ void computeSparkline (const juce::AudioBuffer<float>& buffer, SparklineValues& 
         const auto end = std::max (start + 1, (segment + 1) * numSamples / sparklineSize);
 
         // The peak magnitude first, then the first sample (channel by channel) that reaches it.
-        float peak = 0.0f;
+        std::int32_t peak = 0;
         for (int channel = 0; channel < numChannels; ++channel)
         {
             const auto* samples = buffer.getReadPointer (channel);
@@ -39,15 +45,15 @@ void computeSparkline (const juce::AudioBuffer<float>& buffer, SparklineValues& 
         }
 
         float kept = 0.0f;
-        for (int channel = 0; channel < numChannels && peak > 0.0f && kept == 0.0f; ++channel)
+        bool found = peak == 0;
+        for (int channel = 0; channel < numChannels && ! found; ++channel)
         {
             const auto* samples = buffer.getReadPointer (channel);
-            for (auto j = start; j < end; ++j)
-                if (shownMagnitude (samples[j]) == peak)
-                {
-                    kept = samples[j];
-                    break;
-                }
+            for (auto j = start; j < end && ! found; ++j)
+            {
+                found = shownMagnitude (samples[j]) == peak;
+                kept = found ? samples[j] : kept;
+            }
         }
 
         destination[static_cast<size_t> (segment)] = juce::jlimit (-1.0f, 1.0f, kept);
