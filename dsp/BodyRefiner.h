@@ -6,6 +6,23 @@
 #include <cmath>
 #include <cstdint>
 
+/** The damping clock a run of low-pass coefficients was computed from, and where it ended. */
+struct DampingRun
+{
+    double fallAtStart = 0.0;
+    double fallPerSample = 0.0;
+    float damping = -1.0f; // no run
+    float rate = 0.0f;
+    int length = 0;
+    double fallAtEnd = 0.0;
+
+    bool startsLike (const DampingRun& other) const noexcept
+    {
+        return damping >= 0.0f && damping == other.damping && fallAtStart == other.fallAtStart
+            && fallPerSample == other.fallPerSample && rate == other.rate && length == other.length;
+    }
+};
+
 /** One channel's body layer: linear gain, a first-order tilt around 1 kHz and a damping low-pass
     whose cutoff opens near 0.45·fs at every transient and closes toward a floor as the note decays. */
 class BodyRefiner
@@ -50,24 +67,76 @@ public:
 
     float process (float input) noexcept
     {
-        ++samplesSinceTrigger;
-        const float g = input * gain;
-        const float u = tiltB0 * g + tiltB1 * previousInput - tiltA1 * previousOutput;
-        previousInput = g;
-        previousOutput = u;
+        float coefficient = 0.0f;
+        DampingRun unshared;
+        process (&input, 1, &coefficient, unshared);
+        return input;
+    }
 
-        if (damping < 0.001f)
-            return u;
+    /** Processes a run of samples in place. The damping low-pass coefficients of the run go to
+        `coefficients`, with the damping clock they came from in `run`; a body whose clock agrees with
+        `run` takes those coefficients instead of computing them again (the bodies of all channels
+        are retriggered together, so they usually do). */
+    void process (float* samples, int numSamples, float* coefficients, DampingRun& run) noexcept
+    {
+        const bool damped = damping >= 0.001f;
+        if (damped)
+            followDampingClock (numSamples, coefficients, run);
+        else
+        {
+            samplesSinceTrigger += static_cast<std::uint64_t> (numSamples);
+            run = {};
+        }
 
-        fall = fall > 1e-30 ? fall * fallPerSample : 0.0; // far below what a float cutoff can show
-        const float floorHz = (1.0f - damping) * 2000.0f + 200.0f;
-        const float cutoff = static_cast<float> (fall) * (0.45f * rate - floorHz) + floorHz;
-        const float c = std::exp (-cutoff * dspmath::twoPi / rate);
-        lowpassState = (1.0f - c) * (u - lowpassState) + lowpassState;
-        return (1.0f - damping) * u + damping * lowpassState;
+        // State in locals: the samples cannot alias them, so nothing is reloaded after each store.
+        const float b0 = tiltB0, b1 = tiltB1, a1 = tiltA1, g0 = gain, wet = damping;
+        float x1 = previousInput, y1 = previousOutput, lowpass = lowpassState;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float g = samples[i] * g0;
+            const float u = b0 * g + b1 * x1 - a1 * y1;
+            x1 = g;
+            y1 = u;
+            if (damped)
+            {
+                const float c = coefficients[i];
+                lowpass = (1.0f - c) * (u - lowpass) + lowpass;
+                samples[i] = (1.0f - wet) * u + wet * lowpass;
+            }
+            else
+                samples[i] = u;
+        }
+        previousInput = x1;
+        previousOutput = y1;
+        lowpassState = lowpass;
     }
 
 private:
+    /** Advances the damping clock over a run and leaves the low-pass coefficient of each sample in
+        `coefficients`: computed, or taken from `run` when that run started from the same clock. */
+    void followDampingClock (int numSamples, float* coefficients, DampingRun& run) noexcept
+    {
+        samplesSinceTrigger += static_cast<std::uint64_t> (numSamples);
+        const DampingRun mine { fall, fallPerSample, damping, rate, numSamples, fall };
+        if (run.startsLike (mine))
+        {
+            fall = run.fallAtEnd;
+            return;
+        }
+
+        const float floorHz = (1.0f - damping) * 2000.0f + 200.0f;
+        double f = fall;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            f = f > 1e-30 ? f * fallPerSample : 0.0; // far below what a float cutoff can show
+            const float cutoff = static_cast<float> (f) * (0.45f * rate - floorHz) + floorHz;
+            coefficients[i] = std::exp (-cutoff * dspmath::twoPi / rate);
+        }
+        fall = f;
+        run = mine;
+        run.fallAtEnd = f;
+    }
+
     /** The cutoff approaches its floor as exp(-t / T), T = 2 / max(0.1, damping) seconds. That curve
         is followed by one multiplication per sample (in double precision, so that it stays exact to
         single precision over minutes); it is re-aimed whenever the damping changes. */

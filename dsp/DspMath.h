@@ -31,12 +31,25 @@ inline std::uint64_t burstLengthInSamples (float durationMs, double sampleRate) 
     return samples < 1.0f ? 0u : static_cast<std::uint64_t> (samples);
 }
 
+// Selections below compute both candidates first: a choice between finished values is one the
+// compiler may turn into straight-line code, working on several values at once.
+
+/** floor() for values well inside the int range, by conversion, which vectorises without SSE4.1. */
+inline float floorSmall (float value) noexcept
+{
+    const auto truncated = static_cast<float> (static_cast<int> (value));
+    const float below = truncated - 1.0f;
+    return truncated > value ? below : truncated;
+}
+
 /** sin(2π · phase) for a phase in cycles (any value from -1 to 2). A polynomial on the quarter wave
     replaces the library call; it agrees with it to within about 1e-7. */
 inline float sinCycles (float phase) noexcept
 {
-    float x = phase - std::floor (phase + 0.5f); // -0.5 .. 0.5
-    x = x > 0.25f ? 0.5f - x : (x < -0.25f ? -0.5f - x : x);
+    float x = phase - floorSmall (phase + 0.5f); // -0.5 .. 0.5
+    const float upperFold = 0.5f - x;
+    const float lowerFold = -0.5f - x;
+    x = x > 0.25f ? upperFold : (x < -0.25f ? lowerFold : x);
     const float z = x * twoPi;                   // -π/2 .. π/2
     const float z2 = z * z;
     return z * (1.0f + z2 * (-1.6666667e-1f + z2 * (8.3333333e-3f + z2 * (-1.9841270e-4f

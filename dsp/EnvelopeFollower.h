@@ -38,10 +38,24 @@ public:
     /** Follows |x| and returns the envelope scaled by the sensitivity, at most 1. */
     float process (float x) noexcept
     {
-        const float a = std::abs (x);
-        const float k = a > envelope ? attackCoeff : releaseCoeff;
-        envelope = (envelope - a) * k + a;
-        return std::min (envelope * sensitivity * 2.0f, 1.0f);
+        float output = 0.0f;
+        process (&x, &output, 1);
+        return output;
+    }
+
+    /** process() over a run of samples, each result written to `outputs`. */
+    void process (const float* x, float* outputs, int numSamples) noexcept
+    {
+        float e = envelope;
+        const float attack = attackCoeff, release = releaseCoeff, sens = sensitivity;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float a = std::abs (x[i]);
+            const float k = a > e ? attack : release;
+            e = (e - a) * k + a;
+            outputs[i] = std::min (e * sens * 2.0f, 1.0f);
+        }
+        envelope = e;
     }
 
     float getEnvelope() const noexcept { return envelope; }

@@ -73,12 +73,17 @@ public:
         return tick() * depth * std::clamp (amount, 0.0f, 1.0f);
     }
 
-    /** Steps an enabled oscillator exactly as modulate() or offset() would, without computing a
-        value, for samples whose value nobody reads. */
-    void skip() noexcept
+    /** Steps an enabled oscillator through `samples` samples exactly as modulate() or offset()
+        would, without computing values, for samples whose value nobody reads. */
+    void skip (int samples = 1) noexcept
     {
-        if (enabled)
-            advancePhase();
+        if (! enabled)
+            return;
+
+        float p = phase;
+        for (int i = 0; i < samples; ++i)
+            p = advancedPhase (p);
+        phase = p;
     }
 
     float getFrequencyHz() const noexcept { return frequencyHz; }
@@ -101,15 +106,19 @@ private:
         return value;
     }
 
-    void advancePhase() noexcept
+    void advancePhase() noexcept { phase = advancedPhase (phase); }
+
+    /** The phase one sample on; a sample-and-hold lane draws its new value as the phase wraps. */
+    float advancedPhase (float p) noexcept
     {
-        phase += phaseIncrement;
-        if (phase >= 1.0f)
+        p += phaseIncrement;
+        if (p >= 1.0f)
         {
-            phase -= 1.0f;
+            p -= 1.0f;
             if (shape == static_cast<int> (LfoShape::SampleAndHold))
-                heldValue = drawHeldValue (phase);
+                heldValue = drawHeldValue (p);
         }
+        return p;
     }
 
     float valueAtPhase() const noexcept

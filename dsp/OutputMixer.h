@@ -20,6 +20,14 @@ public:
         return softClip (v);
     }
 
+    /** Mixes a run of samples; `out` may be `dry` itself. */
+    void process (const float* dry, const float* wet, float* out, int numSamples) const noexcept
+    {
+        const OutputMixer settings = *this; // in registers while `out` is written
+        for (int i = 0; i < numSamples; ++i)
+            out[i] = settings.process (dry[i], wet[i]);
+    }
+
     /** Linear below the knee; above it the slope falls from 0.5 toward 0 and the magnitude
         approaches 1.5 times the knee. */
     static float softClip (float v) noexcept

@@ -131,6 +131,7 @@ struct NoiseBurst
     double rate;
     float durationMs = 50.0f;
     float decay = 0.5f;
+    bool isActive() const noexcept { return clock.active; }
     BurstClock clock;
     std::uint32_t randomState = 12345u;
     dspmath::DecayCurve envelope;
@@ -256,6 +257,7 @@ struct FmBlip
     float index = 3.0f;
     static constexpr float durationMs = 50.0f;
     float decay = 0.5f;
+    bool isActive() const noexcept { return clock.active; }
     BurstClock clock;
     float carrierPhase = 0.0f;
     float modulatorPhase = 0.0f;
@@ -294,7 +296,8 @@ private:
 inline float advanceCycles (float phase, float increment) noexcept
 {
     phase += increment;
-    return phase >= 1.0f ? phase - 1.0f : phase;
+    const float wrapped = phase - 1.0f;
+    return phase >= 1.0f ? wrapped : phase;
 }
 
 /** Saturated noise-and-tone burst. */
@@ -351,6 +354,7 @@ struct WaveshapeBurst
     float tone = 0.5f;
     static constexpr float durationMs = 30.0f;
     float decay = 0.5f;
+    bool isActive() const noexcept { return clock.active; }
     BurstClock clock;
     std::uint32_t randomState = 0x12345678u;
     float phase = 0.0f;
@@ -428,16 +432,27 @@ struct AdditiveBurst
         amplitudeCurve.advance();
         partialFallCurve.advance();
 
-        float sum = 0.0f;
-        float weightSum = 0.0f;
-        float fall = amplitude;
+        std::array<float, partialCount> falls {};
+        falls[0] = amplitude;
+        for (size_t i = 1; i < falls.size(); ++i)
+            falls[i] = falls[i - 1] * partialFall;
+
+        // Independent per partial, so the compiler can work on several partials at once.
+        std::array<float, partialCount> weights {};
+        std::array<float, partialCount> terms {};
         for (size_t i = 0; i < static_cast<size_t> (partialCount); ++i)
         {
-            const float weight = partialLevels[i] * fall;
-            sum += dspmath::sinCycles (phases[i]) * weight;
-            weightSum += weight;
+            weights[i] = partialLevels[i] * falls[i];
+            terms[i] = dspmath::sinCycles (phases[i]) * weights[i];
             phases[i] = advanceCycles (phases[i], partialIncrements[i]);
-            fall *= partialFall;
+        }
+
+        float sum = 0.0f;
+        float weightSum = 0.0f;
+        for (size_t i = 0; i < static_cast<size_t> (partialCount); ++i)
+        {
+            sum += terms[i];
+            weightSum += weights[i];
         }
 
         if (weightSum > 0.001f)
@@ -454,6 +469,7 @@ struct AdditiveBurst
     float brightness = 0.5f;
     static constexpr float durationMs = 100.0f;
     float decay = 0.5f;
+    bool isActive() const noexcept { return clock.active; }
     BurstClock clock;
     std::array<float, 16> phases {};
 
@@ -565,6 +581,7 @@ struct AirBurst
     float bandwidth = 0.5f;
     static constexpr float durationMs = 100.0f;
     float decay = 0.5f;
+    bool isActive() const noexcept { return clock.active; }
     BurstClock clock;
     std::uint32_t randomState = 0xcafebabeu;
     float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
@@ -627,6 +644,7 @@ struct ClickBurst
     float sweep = 0.5f;
     static constexpr float durationMs = 30.0f;
     float decay = 0.3f;
+    bool isActive() const noexcept { return clock.active; }
     BurstClock clock;
     float phase = 0.0f;
     dspmath::DecayCurve amplitude;
@@ -750,27 +768,32 @@ public:
 
     float process() noexcept
     {
-        if (! voiceActive || level < minimumLevel)
-            return 0.0f;
-
         float s = 0.0f;
-        bool engineStillActive = false;
-        switch (static_cast<ResynthEngine> (engine))
+        addTo (&s, 1);
+        return s;
+    }
+
+    /** Adds the next `numSamples` output samples to `samples` (a silent voice adds 0). */
+    void addTo (float* samples, int numSamples) noexcept
+    {
+        int done = 0;
+        if (voiceActive && level >= minimumLevel)
         {
-            case ResynthEngine::Noise:     s = noise.next();     engineStillActive = noise.clock.active; break;
-            case ResynthEngine::Impulse:   s = impulse.next();   engineStillActive = impulse.isActive(); break;
-            case ResynthEngine::FM:        s = fm.next();        engineStillActive = fm.clock.active; break;
-            case ResynthEngine::Waveshape: s = waveshape.next(); engineStillActive = waveshape.clock.active; break;
-            case ResynthEngine::Additive:  s = additive.next();  engineStillActive = additive.clock.active; break;
-            case ResynthEngine::Air:       s = air.next();       engineStillActive = air.clock.active; break;
-            case ResynthEngine::Click:     s = click.next();     engineStillActive = click.clock.active; break;
-            default: break;
+            switch (static_cast<ResynthEngine> (engine))
+            {
+                case ResynthEngine::Noise:     done = addBurst (noise, samples, numSamples); break;
+                case ResynthEngine::Impulse:   done = addBurst (impulse, samples, numSamples); break;
+                case ResynthEngine::FM:        done = addBurst (fm, samples, numSamples); break;
+                case ResynthEngine::Waveshape: done = addBurst (waveshape, samples, numSamples); break;
+                case ResynthEngine::Additive:  done = addBurst (additive, samples, numSamples); break;
+                case ResynthEngine::Air:       done = addBurst (air, samples, numSamples); break;
+                case ResynthEngine::Click:     done = addBurst (click, samples, numSamples); break;
+                default:                       voiceActive = false; break;
+            }
         }
 
-        if (! engineStillActive)
-            voiceActive = false;
-
-        return s * level;
+        for (int i = done; i < numSamples; ++i)
+            samples[i] += 0.0f; // as a silent voice's 0 is added (it turns -0 into +0)
     }
 
     bool isActive() const noexcept { return voiceActive; }
@@ -786,6 +809,28 @@ public:
 
 private:
     static constexpr float minimumLevel = 0.001f;
+
+    /** Runs one engine until the span or the burst ends; returns the samples written. The burst is
+        worked on as a local copy, so its state stays in registers while the samples are stored. */
+    template <typename Burst>
+    int addBurst (Burst& burst, float* samples, int numSamples) noexcept
+    {
+        Burst running = burst;
+        const float gain = level;
+        int i = 0;
+        while (i < numSamples)
+        {
+            samples[i] += running.next() * gain;
+            ++i;
+            if (! running.isActive())
+            {
+                voiceActive = false;
+                break;
+            }
+        }
+        burst = running;
+        return i;
+    }
 
     int engine = 0;
     bool voiceActive = false;

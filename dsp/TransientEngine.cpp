@@ -11,33 +11,12 @@ bool anyLaneEnabled (const ParameterSnapshot& snapshot) noexcept
                         [] (const MotionLaneSnapshot& lane) { return lane.enabled; });
 }
 
-/** The largest gain change of the shapers in a block, in units of 12 dB clamped to -1..1; the first
-    sample that reaches it keeps its sign. Quiet input samples say nothing about the gain and count
-    as 0. The size of a change grows with max(ratio, 1 / ratio), so the logarithm is only taken for
-    samples that may beat the largest change so far. */
-struct GainChangeTracker
+/** A sample that is not finite counts as silence, so that it cannot poison any stage's memory. */
+void replaceNonFiniteWithSilence (float* samples, int numSamples) noexcept
 {
-    float largest = 0.0f;
-    float largestDeviation = 1.0f;
-
-    void add (float x, float y) noexcept
-    {
-        const float magnitude = std::abs (x);
-        const float shaped = std::abs (y);
-        if (magnitude <= 0.0001f || shaped == magnitude)
-            return;
-
-        const float ratio = std::max (shaped / magnitude, 0.001f);
-        const float deviation = ratio >= 1.0f ? ratio : 1.0f / ratio;
-        if (deviation <= largestDeviation)
-            return;
-
-        largestDeviation = deviation;
-        const float change = std::clamp (20.0f * std::log10 (ratio) / 12.0f, -1.0f, 1.0f);
-        if (std::abs (change) > std::abs (largest))
-            largest = change;
-    }
-};
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = std::isfinite (samples[i]) ? samples[i] : 0.0f;
+}
 
 bool detectorsInLockstep (const std::vector<TransientShaper>& shapers, int channels) noexcept
 {
@@ -89,6 +68,11 @@ void TransientEngine::prepare (double rate, int maximumBlock, int channelCount)
         channelEngines.push_back (static_cast<int> (ResynthEngine::Noise));
     }
 
+    detections.assign (count, ChunkDetection {});
+    gainChanges.assign (count, GainChangeTracker {});
+    if (scratch == nullptr)
+        scratch = std::make_unique<ChunkScratch>();
+
     for (auto& lfo : lfos)
         lfo.prepare (sampleRate);
 
@@ -102,109 +86,339 @@ void TransientEngine::process (juce::AudioBuffer<float>& buffer, const Parameter
                                      static_cast<int> (bodies.size()),
                                      static_cast<int> (voices.size()),
                                      static_cast<int> (mixers.size()),
-                                     static_cast<int> (channelEngines.size()) });
+                                     static_cast<int> (channelEngines.size()),
+                                     static_cast<int> (detections.size()),
+                                     static_cast<int> (gainChanges.size()) });
     const int numSamples = buffer.getNumSamples();
-    if (channels < 1 || numSamples < 1)
+    if (channels < 1 || numSamples < 1 || scratch == nullptr)
         return;
 
-    float* const* data = buffer.getArrayOfWritePointers();
-    const int selectedEngine = wrapEngineIndex (snapshot.engineIndex);
-    const bool cycling = snapshot.cycleEnabled;
-    const bool motionActive = anyLaneEnabled (snapshot);
+    const BlockSettings settings { channels,
+                                   wrapEngineIndex (snapshot.engineIndex),
+                                   snapshot.cycleEnabled,
+                                   anyLaneEnabled (snapshot),
+                                   snapshot.cycleMode,
+                                   snapshot.cycleHoldIndex,
+                                   ModulatedParameters::fromSnapshot (snapshot) };
 
-    if (motionActive)
+    if (settings.motionActive)
         pushMotionSettings (snapshot);
     else
         motionTick = 0;
 
-    const auto base = ModulatedParameters::fromSnapshot (snapshot);
-    pushBaseValues (channels, snapshot, selectedEngine, base);
+    pushBaseValues (channels, snapshot, settings.selectedEngine, settings.base);
 
-    auto modulated = base;
-    if (motionActive)
+    auto modulated = settings.base;
+    if (settings.motionActive)
     {
-        applySwing (0.0f, synthParamALaneTargets, base, modulated);
-        applySwing (0.0f, synthParamBLaneTargets, base, modulated);
+        applySwing (0.0f, synthParamALaneTargets, settings.base, modulated);
+        applySwing (0.0f, synthParamBLaneTargets, settings.base, modulated);
     }
     float blockActivity = 0.0f;
-    GainChangeTracker blockGainChange;
+    std::fill (gainChanges.begin(), gainChanges.begin() + channels, GainChangeTracker {});
 
     // Every channel's detector sees the same input. While their memories agree (always, unless a
     // block came with fewer channels), one detector runs for all and the others catch up at the end.
     const bool lockstep = detectorsInLockstep (shapers, channels);
-    std::int8_t* const log = numSamples <= triggerLogCapacity ? triggerLog : nullptr;
 
-    for (int n = 0; n < numSamples; ++n)
-    {
-        float peak = 0.0f;
-        for (int c = 0; c < channels; ++c)
-            peak = std::max (peak, std::abs (data[c][n]));
+    blockTriggerLog = numSamples <= triggerLogCapacity ? triggerLog : nullptr;
 
-        const int triggerEngine = cycling ? wrapEngineIndex (cycler.position) : selectedEngine;
-        const bool applyNow = motionActive && motionTick == 0;
-
-        if (motionActive)
-            runMotionStep (data, channels, n, applyNow, base, modulated);
-
-        bool transientSeen = false;
-
-        if (lockstep)
-            shapers[0].detect (peak);
-
-        for (int c = 0; c < channels; ++c)
-        {
-            const auto ch = static_cast<size_t> (c);
-            auto& shaper = shapers[ch];
-            auto& body = bodies[ch];
-            auto& voice = voices[ch];
-            const float x = data[c][n];
-
-            if (applyNow)
-                pushModulatedValues (c, modulated);
-
-            if (! lockstep)
-                shaper.detect (peak);
-
-            const auto& detector = lockstep ? shapers[0] : shaper;
-            const float y = shaper.shape (x, detector);
-            blockActivity = std::max (blockActivity, detector.activity());
-            blockGainChange.add (x, y);
-
-            if (detector.isTransient())
-            {
-                if (cycling)
-                {
-                    voice.setEngine (triggerEngine);
-                    channelEngines[ch] = triggerEngine;
-                    if (motionActive)
-                        voice.applyEngineParameters (triggerEngine, modulated);
-                }
-
-                body.retrigger();
-                voice.trigger();
-                transientSeen = true;
-            }
-
-            const float b = body.process (y);
-            const float s = voice.process();
-            data[c][n] = mixers[ch].process (x, b + s);
-        }
-
-        if (cycling && transientSeen)
-            cycler.advance (snapshot.cycleMode, snapshot.cycleHoldIndex);
-
-        if (log != nullptr)
-            log[n] = transientSeen ? static_cast<std::int8_t> (triggerEngine) : noTrigger;
-
-        if (motionActive)
-            motionTick = (motionTick + 1) % motionPushInterval;
-    }
+    float* const* data = buffer.getArrayOfWritePointers();
+    for (int offset = 0; offset < numSamples; offset += chunkSize)
+        processChunk (data, offset, std::min (chunkSize, numSamples - offset), settings, lockstep, modulated, blockActivity);
 
     if (lockstep)
         for (size_t c = 1; c < static_cast<size_t> (channels); ++c)
             shapers[c].copyDetectorFrom (shapers[0]);
 
-    updateMeters (blockActivity, blockGainChange.largest);
+    updateMeters (blockActivity, largestGainChange (channels));
+}
+
+/** The work of a run of samples, in an order that no stage can tell from sample by sample: what
+    all channels share first (detection, the cycler, motion), then each channel's stages. */
+void TransientEngine::processChunk (float* const* data, int offset, int length, const BlockSettings& settings,
+                                    bool lockstep, ModulatedParameters& modulated, float& blockActivity) noexcept
+{
+    auto& shared = *scratch;
+    const int channels = settings.channels;
+
+    for (int c = 0; c < channels; ++c)
+        replaceNonFiniteWithSilence (data[c] + offset, length);
+
+    std::fill (shared.peak.begin(), shared.peak.begin() + length, 0.0f);
+    for (int c = 0; c < channels; ++c)
+    {
+        const float* x = data[c] + offset;
+        for (int i = 0; i < length; ++i)
+            shared.peak[static_cast<size_t> (i)] = std::max (shared.peak[static_cast<size_t> (i)], std::abs (x[i]));
+    }
+
+    detectChunk (length, lockstep ? 1 : channels, blockActivity);
+    cycleChunk (length, settings);
+    logTriggers (offset, length);
+
+    if (settings.motionActive)
+        runMotionChunk (data, offset, length, settings, modulated);
+    else
+        std::fill (shared.push.begin(), shared.push.begin() + length, false);
+
+    for (int c = 0; c < channels; ++c)
+        processChannelChunk (c, data[c] + offset, offset, length, settings,
+                             detections[lockstep ? 0u : static_cast<size_t> (c)], lockstep);
+}
+
+void TransientEngine::detectChunk (int length, int detectors, float& blockActivity) noexcept
+{
+    auto& shared = *scratch;
+    for (size_t d = 0; d < static_cast<size_t> (detectors); ++d)
+    {
+        auto& detection = detections[d];
+        const float largest = shapers[d].detect (shared.peak.data(), length, detection.transientAmount.data(),
+                                                 detection.sustainAmount.data(), detection.transient.data());
+        blockActivity = std::max (blockActivity, largest);
+    }
+
+    if (detectors == 1)
+    {
+        shared.transientSeen = detections[0].transient.data();
+        return;
+    }
+
+    shared.anyTransient = detections[0].transient;
+    for (size_t d = 1; d < static_cast<size_t> (detectors); ++d)
+        for (size_t i = 0; i < static_cast<size_t> (length); ++i)
+            shared.anyTransient[i] = shared.anyTransient[i] || detections[d].transient[i];
+    shared.transientSeen = shared.anyTransient.data();
+}
+
+/** The engine each transient sample plays: the cycler's position at the start of that sample. */
+void TransientEngine::cycleChunk (int length, const BlockSettings& settings) noexcept
+{
+    auto& shared = *scratch;
+    for (size_t i = 0; i < static_cast<size_t> (length); ++i)
+    {
+        if (! shared.transientSeen[i])
+            continue;
+
+        shared.triggerEngine[i] = settings.cycling ? wrapEngineIndex (cycler.position) : settings.selectedEngine;
+        if (settings.cycling)
+            cycler.advance (settings.cycleMode, settings.cycleHoldIndex);
+    }
+}
+
+void TransientEngine::logTriggers (int offset, int length) noexcept
+{
+    if (blockTriggerLog == nullptr)
+        return;
+
+    const auto& shared = *scratch;
+    for (size_t i = 0; i < static_cast<size_t> (length); ++i)
+        blockTriggerLog[static_cast<size_t> (offset) + i] = shared.transientSeen[i]
+            ? static_cast<std::int8_t> (shared.triggerEngine[i]) : noTrigger;
+}
+
+/** Steps motion through the chunk. The modulated values are worked out only where a stage reads
+    them: at pushes, and at transients that hand a cycled engine its parameters; in between, the
+    oscillators just step. */
+void TransientEngine::runMotionChunk (float* const* data, int offset, int length, const BlockSettings& settings,
+                                      ModulatedParameters& modulated) noexcept
+{
+    auto& shared = *scratch;
+    const auto count = static_cast<size_t> (length);
+    const float channelCount = static_cast<float> (settings.channels);
+
+    // The follower hears the signed mean of the channels, before any processing of the sample.
+    for (size_t i = 0; i < count; ++i)
+    {
+        float sum = 0.0f;
+        for (int c = 0; c < settings.channels; ++c)
+            sum += data[c][static_cast<size_t> (offset) + i];
+        shared.motionAmount[i] = sum / channelCount;
+    }
+    envelopeFollower.process (shared.motionAmount.data(), shared.motionAmount.data(), length);
+
+    int stepped = 0; // samples of the chunk the oscillators have passed
+    for (size_t i = 0; i < count; ++i)
+    {
+        const bool pushing = (motionTick + static_cast<int> (i)) % motionPushInterval == 0;
+        const bool reading = pushing || (settings.cycling && shared.transientSeen[i]);
+        shared.push[i] = pushing;
+        if (! reading)
+            continue;
+
+        for (auto& lfo : lfos)
+            lfo.skip (static_cast<int> (i) - stepped);
+        stepped = static_cast<int> (i) + 1;
+
+        const float amount = std::clamp (shared.motionAmount[i], 0.0f, 1.0f) * 0.75f + 0.25f;
+        readMotion (pushing, amount, settings.base, modulated);
+        shared.values[i] = modulated;
+    }
+
+    for (auto& lfo : lfos)
+        lfo.skip (length - stepped);
+    motionTick = (motionTick + length) % motionPushInterval;
+}
+
+/** One channel through the chunk, in runs between the samples at which something happens to its
+    stages (a push of modulated values or a transient); within a run each stage does all its samples. */
+void TransientEngine::processChannelChunk (int channel, float* samples, int offset, int length,
+                                           const BlockSettings& settings, const ChunkDetection& detection,
+                                           bool lockstep) noexcept
+{
+    auto& shared = *scratch;
+    const auto c = static_cast<size_t> (channel);
+    auto& shaper = shapers[c];
+    auto& body = bodies[c];
+    auto& voice = voices[c];
+
+    // A run starts at every push and every transient; channels in lockstep share their runs.
+    if (channel == 0 || ! lockstep)
+        findRuns (detection, length);
+
+    for (size_t run = 0; run < static_cast<size_t> (shared.numRuns); ++run)
+    {
+        const int start = shared.runStarts[run];
+        const int end = shared.runStarts[run + 1];
+        const auto first = static_cast<size_t> (start);
+        const int count = end - start;
+        float* wet = shared.wet.data() + start;
+
+        if (shared.push[first])
+            pushModulatedValues (channel, shared.values[first]);
+
+        if (shaper.isTransparent())
+            std::copy (samples + start, samples + end, wet); // and no gain change to measure
+        else
+        {
+            shaper.shape (samples + start, detection.transientAmount.data() + start,
+                          detection.sustainAmount.data() + start, wet, count);
+            gainChanges[c].add (samples + start, wet, count, offset + start);
+        }
+
+        if (detection.transient[first])
+        {
+            if (settings.cycling)
+            {
+                const int engine = shared.triggerEngine[first];
+                voice.setEngine (engine);
+                channelEngines[c] = engine;
+                if (settings.motionActive)
+                    voice.applyEngineParameters (engine, shared.values[first]);
+            }
+
+            body.retrigger();
+            voice.trigger();
+        }
+
+        // The first channel computes each run's damping coefficients; the others take them when
+        // their damping clocks agree with it.
+        DampingRun unshared;
+        auto& dampingRun = lockstep ? shared.dampingRuns[first] : unshared;
+        if (channel == 0)
+            dampingRun = {};
+        body.process (wet, count, shared.dampingCoefficients.data() + start, dampingRun);
+        voice.addTo (wet, count);
+        mixers[c].process (samples + start, wet, samples + start, count);
+    }
+}
+
+namespace
+{
+/** A gain change in units of 12 dB, clamped to -1..1. */
+float gainChangeOf (float ratio) noexcept
+{
+    return std::clamp (20.0f * std::log10 (ratio) / 12.0f, -1.0f, 1.0f);
+}
+
+/** Ratios whose change is surely below the clamp, and surely at it (10^0.6 lies between). */
+constexpr float surelyUnclamped = 3.98f;
+constexpr float surelyClamped = 3.99f;
+} // namespace
+
+void TransientEngine::findRuns (const ChunkDetection& detection, int length) noexcept
+{
+    auto& shared = *scratch;
+    int numRuns = 0;
+    for (size_t i = 0; i < static_cast<size_t> (length); ++i)
+        if ((i == 0) | shared.push[i] | detection.transient[i])
+            shared.runStarts[static_cast<size_t> (numRuns++)] = static_cast<int> (i);
+    shared.runStarts[static_cast<size_t> (numRuns)] = length;
+    shared.numRuns = numRuns;
+}
+
+/** Quiet input samples say nothing about the gain and count as 0. On one side of unity the size of
+    a change grows with the ratio (downward with it below unity), so there ratios are compared, with
+    no logarithm: the larger ratio has the larger or the same change. Across unity the deviations
+    max(ratio, 1 / ratio) are compared, and logarithms decide only where rounding could (deviations
+    within 0.01 % of each other, or near the clamp). Of equal changes the first one stays. */
+void TransientEngine::GainChangeTracker::add (const float* x, const float* y, int numSamples, int firstSample) noexcept
+{
+    if (bestDeviation > surelyClamped)
+        return; // a change of full size is only ever matched, never beaten
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float magnitude = std::abs (x[i]);
+        const float shaped = std::abs (y[i]);
+        if (magnitude <= 0.0001f || shaped == magnitude)
+            continue;
+
+        const float ratio = std::max (shaped / magnitude, 0.001f);
+        const bool raised = ratio >= 1.0f;
+        const float deviation = raised ? ratio : 1.0f / ratio;
+        if (deviation < bestDeviation * 0.9999f)
+            continue;
+
+        if (bestRatio != 1.0f)
+        {
+            if (raised == (bestRatio >= 1.0f))
+            {
+                if (raised ? ratio <= bestRatio : ratio >= bestRatio)
+                    continue;
+            }
+            else if (! (deviation > bestDeviation * 1.0001f && bestDeviation < surelyUnclamped)
+                     && ! (std::abs (gainChangeOf (ratio)) > std::abs (largest())))
+                continue;
+        }
+
+        bestRatio = ratio;
+        bestDeviation = deviation;
+        bestChangeKnown = false;
+        sample = firstSample + i;
+        if (bestDeviation > surelyClamped)
+            return;
+    }
+}
+
+float TransientEngine::GainChangeTracker::largest() noexcept
+{
+    if (! bestChangeKnown)
+    {
+        bestChange = bestRatio == 1.0f ? 0.0f : gainChangeOf (bestRatio);
+        bestChangeKnown = true;
+    }
+    return bestChange;
+}
+
+/** The block's gain change, in units of 12 dB clamped to -1..1: the largest of any channel, and of
+    equal ones the first in sample order (then channel order) keeps its sign. */
+float TransientEngine::largestGainChange (int channels) noexcept
+{
+    float best = gainChanges[0].largest();
+    int bestSample = gainChanges[0].sample;
+    for (size_t c = 1; c < static_cast<size_t> (channels); ++c)
+    {
+        const float candidate = gainChanges[c].largest();
+        const float size = std::abs (candidate);
+        const float bestSize = std::abs (best);
+        if (size > bestSize || (size == bestSize && size > 0.0f && gainChanges[c].sample < bestSample))
+        {
+            best = candidate;
+            bestSample = gainChanges[c].sample;
+        }
+    }
+    return best;
 }
 
 void TransientEngine::pushMotionSettings (const ParameterSnapshot& snapshot) noexcept
@@ -267,17 +481,11 @@ void TransientEngine::pushModulatedValues (int channel, const ModulatedParameter
     voices[c].applyEngineParameters (channelEngines[c], values);
 }
 
-void TransientEngine::runMotionStep (const float* const* channelData, int channels, int sample, bool pushing,
-                                     const ModulatedParameters& base, ModulatedParameters& modulated) noexcept
+/** The modulated values at one sample, each oscillator stepping past it: lanes 0 to 6 are read
+    only when the values are pushed, lanes 7 and 8 whenever this is called. */
+void TransientEngine::readMotion (bool pushing, float amount, const ModulatedParameters& base,
+                                  ModulatedParameters& modulated) noexcept
 {
-    float sum = 0.0f;
-    for (int c = 0; c < channels; ++c)
-        sum += channelData[c][sample];
-
-    const float mono = sum / static_cast<float> (channels);
-    const float amount = std::clamp (envelopeFollower.process (mono), 0.0f, 1.0f) * 0.75f + 0.25f;
-
-    // Lanes 0 to 6 are read only when the values are pushed; in between their oscillators just step.
     for (size_t lane = 0; lane < singleFieldLaneTargets.size(); ++lane)
     {
         const auto& target = singleFieldLaneTargets[lane];

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -113,7 +114,11 @@ public:
         allocated here; cycler, motion phases, follower envelope and meters carry on. */
     void prepare (double sampleRate, int maximumBlockSize, int numChannels);
 
-    /** Processes the buffer in place. Channels beyond the prepared ones are left untouched. */
+    /** Processes the buffer in place. Channels beyond the prepared ones are left untouched.
+
+        A sample that is not finite (NaN or an infinity) is taken as 0 by every stage and is
+        replaced by 0 in the buffer before anything reads it: it cannot stay in any filter, follower
+        or meter, and the output is exactly what a 0 in its place would give. */
     void process (juce::AudioBuffer<float>& buffer, const ParameterSnapshot& snapshot) noexcept;
 
     int getCyclePosition() const noexcept { return cycler.position; }
@@ -135,13 +140,77 @@ public:
         triggerLogCapacity = engineAtSample != nullptr ? capacity : 0;
     }
 
+    /** A block is worked through in runs of at most this many samples: first the work shared by all
+        channels for the run, then each channel's stages over the whole run. */
+    static constexpr int chunkSize = 256;
+
 private:
+    /** What stays the same for a whole block. */
+    struct BlockSettings
+    {
+        int channels;
+        int selectedEngine;
+        bool cycling;
+        bool motionActive;
+        int cycleMode;
+        int cycleHoldIndex;
+        ModulatedParameters base;
+    };
+
+    /** One detector's results for each sample of a chunk. */
+    struct ChunkDetection
+    {
+        std::array<float, chunkSize> transientAmount {};
+        std::array<float, chunkSize> sustainAmount {};
+        std::array<bool, chunkSize> transient {};
+    };
+
+    /** The largest gain change of one channel in a block and the first sample that reached it. */
+    struct GainChangeTracker
+    {
+        float bestRatio = 1.0f; // |shaped| / |input| at that sample; 1 while there is none
+        float bestDeviation = 1.0f;
+        float bestChange = 0.0f;
+        bool bestChangeKnown = true;
+        int sample = 0;
+
+        void add (const float* x, const float* y, int numSamples, int firstSample) noexcept;
+        float largest() noexcept; // the change at that sample, in units of 12 dB clamped to -1..1
+    };
+
+    /** Everything a chunk's shared pass leaves for the channels. */
+    struct ChunkScratch
+    {
+        std::array<float, chunkSize> peak {};
+        const bool* transientSeen = nullptr; // in any channel: the detector's own flags in lockstep
+        std::array<bool, chunkSize> anyTransient {};
+        std::array<int, chunkSize> triggerEngine {};
+        std::array<bool, chunkSize> push {};
+        std::array<float, chunkSize> motionAmount {}; // the channels' mean, then the follower's output
+        std::array<ModulatedParameters, chunkSize> values {}; // at pushes and cycled transients
+        std::array<int, chunkSize + 1> runStarts {}; // of a channel's runs, then the chunk's end
+        int numRuns = 0;
+        std::array<float, chunkSize> wet {};
+        std::array<float, chunkSize> dampingCoefficients {};
+        std::array<DampingRun, chunkSize> dampingRuns {}; // by the sample that starts the run
+    };
+
+    void processChunk (float* const* data, int offset, int length, const BlockSettings& settings,
+                       bool lockstep, ModulatedParameters& modulated, float& blockActivity) noexcept;
+    void detectChunk (int length, int detectors, float& blockActivity) noexcept;
+    void cycleChunk (int length, const BlockSettings& settings) noexcept;
+    void logTriggers (int offset, int length) noexcept;
+    void runMotionChunk (float* const* data, int offset, int length, const BlockSettings& settings,
+                         ModulatedParameters& modulated) noexcept;
+    void processChannelChunk (int channel, float* samples, int offset, int length, const BlockSettings& settings,
+                              const ChunkDetection& detection, bool lockstep) noexcept;
+    void findRuns (const ChunkDetection& detection, int length) noexcept;
     void pushMotionSettings (const ParameterSnapshot& snapshot) noexcept;
     void pushBaseValues (int channels, const ParameterSnapshot& snapshot, int selectedEngine,
                          const ModulatedParameters& base) noexcept;
     void pushModulatedValues (int channel, const ModulatedParameters& values) noexcept;
-    void runMotionStep (const float* const* channelData, int channels, int sample, bool pushing,
-                        const ModulatedParameters& base, ModulatedParameters& modulated) noexcept;
+    void readMotion (bool pushing, float amount, const ModulatedParameters& base, ModulatedParameters& modulated) noexcept;
+    float largestGainChange (int channels) noexcept;
     void updateMeters (float blockActivity, float blockGainChange) noexcept;
 
     double sampleRate = 44100.0;
@@ -158,6 +227,10 @@ private:
     std::vector<int> channelEngines;
     std::array<MotionLfo, numMotionLanes> lfos {};
     EnvelopeFollower envelopeFollower { 44100.0 };
+    std::vector<ChunkDetection> detections;           // one per channel; the first serves all in lockstep
+    std::vector<GainChangeTracker> gainChanges;       // one per channel
+    std::unique_ptr<ChunkScratch> scratch;
     std::int8_t* triggerLog = nullptr;
     int triggerLogCapacity = 0;
+    std::int8_t* blockTriggerLog = nullptr; // triggerLog when this block fits in it, else null
 };

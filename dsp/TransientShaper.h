@@ -14,12 +14,9 @@ class TransientShaper
 {
 public:
     explicit TransientShaper (double sampleRate)
-        : fastAttackCoeff (coefficient (fastAttackMs, sampleRate)),
-          slowAttackCoeff (coefficient (slowAttackMs, sampleRate)),
-          detectorReleaseCoeff (coefficient (detectorReleaseMs, sampleRate)),
-          sustainAttackCoeff (coefficient (sustainAttackMs, sampleRate)),
-          sustainFastReleaseCoeff (coefficient (sustainFastReleaseMs, sampleRate)),
-          sustainSlowReleaseCoeff (coefficient (sustainSlowReleaseMs, sampleRate))
+        : coefficients { coefficient (fastAttackMs, sampleRate),      coefficient (slowAttackMs, sampleRate),
+                         coefficient (detectorReleaseMs, sampleRate), coefficient (sustainAttackMs, sampleRate),
+                         coefficient (sustainFastReleaseMs, sampleRate), coefficient (sustainSlowReleaseMs, sampleRate) }
     {
     }
 
@@ -47,40 +44,74 @@ public:
     float process (float x, float detectorInput) noexcept
     {
         detect (detectorInput);
-        return shape (x, *this);
+        return shapeSample (x, transientAmount, sustainAmount);
     }
 
     /** The detector half of process(): updates the followers, the decision and both amounts. */
     void detect (float detectorInput) noexcept
     {
-        const float a = std::abs (detectorInput);
-        auto& d = detector;
-
-        d.fastEnvelope = follow (d.fastEnvelope, a, fastAttackCoeff, detectorReleaseCoeff);
-        d.slowEnvelope = follow (d.slowEnvelope, a, slowAttackCoeff, detectorReleaseCoeff);
-
-        const float difference = std::max (d.fastEnvelope - d.slowEnvelope, 0.0f);
-        // No hold-off: every sample at which the difference grows by more than half counts.
-        transientDetected = difference > 1.5f * d.previousDifference && difference > 0.001f;
-        d.previousDifference = difference;
-        transientAmount = d.slowEnvelope > 0.0001f ? std::min (difference / d.slowEnvelope, 1.0f) : 0.0f;
-
-        d.sustainFastEnvelope = follow (d.sustainFastEnvelope, a, sustainAttackCoeff, sustainFastReleaseCoeff);
-        d.sustainSlowEnvelope = follow (d.sustainSlowEnvelope, a, sustainAttackCoeff, sustainSlowReleaseCoeff);
-
-        // It grows after a peak, while the short-release follower has fallen below the long one.
-        sustainAmount = d.sustainSlowEnvelope > 0.0001f
-                            ? std::min (std::max (d.sustainSlowEnvelope - d.sustainFastEnvelope, 0.0f) / d.sustainSlowEnvelope, 1.0f)
-                            : 0.0f;
+        float transient = 0.0f, sustain = 0.0f;
+        bool detected = false;
+        detect (&detectorInput, 1, &transient, &sustain, &detected);
     }
 
-    /** The gain half of process(): `x` shaped with this shaper's gains and the amounts of `source`,
-        whose detector has just run (this shaper, or one whose detector runs in lockstep with it). */
-    float shape (float x, const TransientShaper& source) const noexcept
+    /** The detector over a run of samples, with each sample's transient amount, sustain amount and
+        decision written out; returns the largest transient amount of the run. The latest sample's
+        results stay readable afterwards. */
+    float detect (const float* detectorInput, int numSamples, float* transientAmounts, float* sustainAmounts,
+                  bool* transients) noexcept
     {
-        const float attackFactor = std::abs (attackDb) > 0.01f ? (attackGain - 1.0f) * source.transientAmount + 1.0f : 1.0f;
-        const float sustainFactor = std::abs (sustainDb) > 0.01f ? (sustainGain - 1.0f) * source.sustainAmount + 1.0f : 1.0f;
-        return attackFactor * x * sustainFactor;
+        auto d = detector; // kept in registers: the outputs cannot alias a local
+        const auto k = coefficients;
+        float largestAmount = 0.0f;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float a = std::abs (detectorInput[i]);
+            d.fastEnvelope = follow (d.fastEnvelope, a, k.fastAttack, k.detectorRelease);
+            d.slowEnvelope = follow (d.slowEnvelope, a, k.slowAttack, k.detectorRelease);
+
+            const float difference = std::max (d.fastEnvelope - d.slowEnvelope, 0.0f);
+            // No hold-off: every sample at which the difference grows by more than half counts.
+            transients[i] = (difference > 1.5f * d.previousDifference) & (difference > 0.001f);
+            d.previousDifference = difference;
+            const float amount = d.slowEnvelope > 0.0001f ? std::min (difference / d.slowEnvelope, 1.0f) : 0.0f;
+            transientAmounts[i] = amount;
+            largestAmount = std::max (largestAmount, amount);
+
+            d.sustainFastEnvelope = follow (d.sustainFastEnvelope, a, k.sustainAttack, k.sustainFastRelease);
+            d.sustainSlowEnvelope = follow (d.sustainSlowEnvelope, a, k.sustainAttack, k.sustainSlowRelease);
+
+            // It grows after a peak, while the short-release follower has fallen below the long one.
+            sustainAmounts[i] = d.sustainSlowEnvelope > 0.0001f
+                                    ? std::min (std::max (d.sustainSlowEnvelope - d.sustainFastEnvelope, 0.0f) / d.sustainSlowEnvelope, 1.0f)
+                                    : 0.0f;
+        }
+
+        detector = d;
+        if (numSamples > 0)
+        {
+            transientDetected = transients[numSamples - 1];
+            transientAmount = transientAmounts[numSamples - 1];
+            sustainAmount = sustainAmounts[numSamples - 1];
+        }
+        return largestAmount;
+    }
+
+    /** The gain half of process() over a run of samples: each `x` shaped with this shaper's gains and
+        the amounts its detector (or one running in lockstep with it) found for that sample. */
+    void shape (const float* x, const float* transientAmounts, const float* sustainAmounts, float* shaped,
+                int numSamples) const noexcept
+    {
+        const Gains gains = activeGains();
+        for (int i = 0; i < numSamples; ++i)
+            shaped[i] = shapeSample (x[i], transientAmounts[i], sustainAmounts[i], gains);
+    }
+
+    /** True when both gains are within 0.01 dB of unity: the shaper then returns its input unchanged. */
+    bool isTransparent() const noexcept
+    {
+        const Gains gains = activeGains();
+        return gains.attackSlope == 0.0f && gains.sustainSlope == 0.0f;
     }
 
     bool isTransient() const noexcept { return transientDetected; }
@@ -96,8 +127,7 @@ public:
         const auto& b = other.detector;
         return a.fastEnvelope == b.fastEnvelope && a.slowEnvelope == b.slowEnvelope
             && a.sustainFastEnvelope == b.sustainFastEnvelope && a.sustainSlowEnvelope == b.sustainSlowEnvelope
-            && a.previousDifference == b.previousDifference && fastAttackCoeff == other.fastAttackCoeff
-            && slowAttackCoeff == other.slowAttackCoeff && detectorReleaseCoeff == other.detectorReleaseCoeff;
+            && a.previousDifference == b.previousDifference && coefficients == other.coefficients;
     }
 
     /** Takes over the detector's memory and latest results (not the gains). */
@@ -115,10 +145,39 @@ private:
         return dspmath::onePoleCoefficient (milliseconds, dspmath::validSampleRate (sampleRate));
     }
 
+    /** Both candidates are computed and one is chosen, so that the next sample waits only for a
+        multiply-add rather than for the comparison too. */
     static float follow (float envelope, float input, float attackCoeff, float releaseCoeff) noexcept
     {
-        const float k = input > envelope ? attackCoeff : releaseCoeff;
-        return (1.0f - k) * input + k * envelope;
+        const float attacking = (1.0f - attackCoeff) * input + attackCoeff * envelope;
+        const float releasing = (1.0f - releaseCoeff) * input + releaseCoeff * envelope;
+        return input > envelope ? attacking : releasing;
+    }
+
+    /** The amount by which each gain departs from 1 per unit of transient or sustain amount; 0 for a
+        gain within 0.01 dB of unity, whose factor is then exactly 1. */
+    struct Gains
+    {
+        float attackSlope;
+        float sustainSlope;
+    };
+
+    Gains activeGains() const noexcept
+    {
+        return { std::abs (attackDb) > 0.01f ? attackGain - 1.0f : 0.0f,
+                 std::abs (sustainDb) > 0.01f ? sustainGain - 1.0f : 0.0f };
+    }
+
+    float shapeSample (float x, float transient, float sustain) const noexcept
+    {
+        return shapeSample (x, transient, sustain, activeGains());
+    }
+
+    static float shapeSample (float x, float transient, float sustain, Gains gains) noexcept
+    {
+        const float attackFactor = gains.attackSlope * transient + 1.0f;
+        const float sustainFactor = gains.sustainSlope * sustain + 1.0f;
+        return attackFactor * x * sustainFactor;
     }
 
     static constexpr float fastAttackMs = 0.1f;
@@ -137,13 +196,25 @@ private:
         float previousDifference = 0.0f; // the detector difference of the previous sample
     };
 
+    struct Coefficients
+    {
+        float fastAttack;
+        float slowAttack;
+        float detectorRelease;
+        float sustainAttack;
+        float sustainFastRelease;
+        float sustainSlowRelease;
+
+        bool operator== (const Coefficients& other) const noexcept
+        {
+            return fastAttack == other.fastAttack && slowAttack == other.slowAttack
+                && detectorRelease == other.detectorRelease && sustainAttack == other.sustainAttack
+                && sustainFastRelease == other.sustainFastRelease && sustainSlowRelease == other.sustainSlowRelease;
+        }
+    };
+
     DetectorState detector;
-    float fastAttackCoeff;
-    float slowAttackCoeff;
-    float detectorReleaseCoeff;
-    float sustainAttackCoeff;
-    float sustainFastReleaseCoeff;
-    float sustainSlowReleaseCoeff;
+    Coefficients coefficients;
     float attackDb = 0.0f;
     float sustainDb = 0.0f;
     float attackGain = 1.0f;

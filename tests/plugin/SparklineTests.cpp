@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 juce::AudioBuffer<float> makeBuffer (int channels, int samples)
@@ -88,5 +90,22 @@ TEST (Sparkline, PublishingRoundTrips)
     PublishedSparkline published {};
     publishSparkline (values, published);
     EXPECT_EQ (readSparkline (published), values);
+}
+
+// The engine takes samples that are not finite as silence; the meter shows them the same way.
+TEST (Sparkline, SamplesThatAreNotFiniteShowAsSilence)
+{
+    auto buffer = makeBuffer (2, 16);
+    buffer.setSample (0, 1, std::numeric_limits<float>::quiet_NaN());
+    buffer.setSample (0, 2, std::numeric_limits<float>::infinity());
+    buffer.setSample (1, 2, 0.25f);
+    buffer.setSample (0, 3, -std::numeric_limits<float>::infinity());
+    buffer.setSample (1, 3, -std::numeric_limits<float>::quiet_NaN());
+
+    SparklineValues values {};
+    computeSparkline (buffer, values);
+    EXPECT_EQ (values[1], 0.0f);
+    EXPECT_EQ (values[2], 0.25f);
+    EXPECT_EQ (values[3], 0.0f);
 }
 } // namespace
