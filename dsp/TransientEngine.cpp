@@ -11,11 +11,13 @@ bool anyLaneEnabled (const ParameterSnapshot& snapshot) noexcept
                         [] (const MotionLaneSnapshot& lane) { return lane.enabled; });
 }
 
-/** A sample that is not finite counts as silence, so that it cannot poison any stage's memory. */
-void replaceNonFiniteWithSilence (float* samples, int numSamples) noexcept
+/** A sample that is not finite counts as silence, and a finite one is limited to +-inputLimit, so
+    that no stage's gain can carry it past the range of a float and poison its memory. */
+void sanitiseInput (float* samples, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
-        samples[i] = std::isfinite (samples[i]) ? samples[i] : 0.0f;
+        samples[i] = std::isfinite (samples[i]) ? std::clamp (samples[i], -TransientEngine::inputLimit, TransientEngine::inputLimit)
+                                                : 0.0f;
 }
 
 bool detectorsInLockstep (const std::vector<TransientShaper>& shapers, int channels) noexcept
@@ -143,7 +145,7 @@ void TransientEngine::processChunk (float* const* data, int offset, int length, 
     const int channels = settings.channels;
 
     for (int c = 0; c < channels; ++c)
-        replaceNonFiniteWithSilence (data[c] + offset, length);
+        sanitiseInput (data[c] + offset, length);
 
     std::fill (shared.peak.begin(), shared.peak.begin() + length, 0.0f);
     for (int c = 0; c < channels; ++c)

@@ -118,7 +118,8 @@ public:
 
         A sample that is not finite (NaN or an infinity) is taken as 0 by every stage and is
         replaced by 0 in the buffer before anything reads it: it cannot stay in any filter, follower
-        or meter, and the output is exactly what a 0 in its place would give. */
+        or meter, and the output is exactly what a 0 in its place would give. A finite sample beyond
+        +-inputLimit is taken at the limit in the same way. */
     void process (juce::AudioBuffer<float>& buffer, const ParameterSnapshot& snapshot) noexcept;
 
     int getCyclePosition() const noexcept { return cycler.position; }
@@ -134,6 +135,10 @@ public:
         sample of a block the engine a transient triggered there, or noTrigger. A block longer than
         the log's capacity is not logged. Pass null to stop logging. */
     static constexpr std::int8_t noTrigger = -1;
+
+    /** Input beyond +-1e6 (+120 dBFS) is taken at this limit: with every gain of the signal path at
+        its maximum, the stages' values then stay far inside the range of a float. */
+    static constexpr float inputLimit = 1.0e6f;
     void setTriggerLog (std::int8_t* engineAtSample, int capacity) noexcept
     {
         triggerLog = engineAtSample;

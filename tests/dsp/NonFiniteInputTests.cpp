@@ -123,4 +123,69 @@ INSTANTIATE_TEST_SUITE_P (Values, NonFiniteInput,
                                              NonFiniteCase { "NaNBurstAcrossBlocks", std::numeric_limits<float>::quiet_NaN(), 700, true },
                                              NonFiniteCase { "InfinityBurstInOneChannel", std::numeric_limits<float>::infinity(), 300, false }),
                           [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+struct HugeCase
+{
+    const char* name;
+    float value;
+    float limitedTo;
+};
+
+void PrintTo (const HugeCase& testCase, std::ostream* stream)
+{
+    *stream << testCase.name;
+}
+
+class HugeInput : public ::testing::TestWithParam<HugeCase>
+{
+protected:
+    static juce::AudioBuffer<float> run (float value)
+    {
+        juce::AudioBuffer<float> buffer (2, totalSamples);
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < totalSamples; ++n)
+                buffer.setSample (c, n, n >= burstStart && n < burstStart + 300 ? value : drums (c, n));
+
+        TransientEngine engine;
+        engine.prepare (48000.0, blockSize, 2);
+        auto snapshot = busySnapshot();
+        snapshot.attack = 15.0f;
+        snapshot.sustain = 24.0f;
+        snapshot.bodyGain = 3.98107f;
+        snapshot.bodyTilt = 12.0f;
+        snapshot.outputGain = 3.98107f;
+        for (int start = 0; start < totalSamples; start += blockSize)
+        {
+            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start, blockSize);
+            engine.process (block, snapshot);
+        }
+        return buffer;
+    }
+};
+
+// Even with every gain at its maximum, a huge but finite input cannot overflow a stage: the output
+// stays within the soft clipper's bound, equals a run with the input at the limit, and recovers.
+TEST_P (HugeInput, IsTakenAtTheLimitAndNeverOverflows)
+{
+    const auto out = run (GetParam().value);
+    const auto expected = run (GetParam().limitedTo);
+    const float clipperBound = 1.5f * 0.8912509f;
+
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < totalSamples; ++n)
+        {
+            ASSERT_TRUE (std::isfinite (out.getSample (c, n))) << "channel " << c << ", sample " << n;
+            ASSERT_LE (std::abs (out.getSample (c, n)), clipperBound);
+            ASSERT_EQ (out.getSample (c, n), expected.getSample (c, n)) << "channel " << c << ", sample " << n;
+        }
+
+    const int nextHit = (burstStart / 4800 + 2) * 4800;
+    EXPECT_GT (out.getMagnitude (0, nextHit, 2000), 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Values, HugeInput,
+                          ::testing::Values (HugeCase { "LargestFloat", std::numeric_limits<float>::max(), TransientEngine::inputLimit },
+                                             HugeCase { "MinusLargestFloat", -std::numeric_limits<float>::max(), -TransientEngine::inputLimit },
+                                             HugeCase { "TenMillion", 1.0e7f, TransientEngine::inputLimit }),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
 } // namespace
