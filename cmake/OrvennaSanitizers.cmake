@@ -1,0 +1,41 @@
+# Sanitizer and fuzzing builds, each in a build folder of its own (see tools/run-sanitizer-tests.sh
+# and tools/run-fuzzers.sh). The flags go to every target of the build, and so also to the JUCE
+# module sources compiled into our targets: a report can then point into any code that runs in our
+# processes, and the instrumented and uninstrumented halves of a container never disagree about
+# its layout.
+#
+#   -DORVENNA_SANITIZE=address,undefined   AddressSanitizer with UndefinedBehaviorSanitizer
+#   -DORVENNA_SANITIZE=thread              ThreadSanitizer
+#   -DORVENNA_FUZZ=ON                      libFuzzer targets of tests/fuzz (clang only)
+
+set(ORVENNA_SANITIZE "" CACHE STRING "Sanitizers for every target of the build: address,undefined or thread")
+set_property(CACHE ORVENNA_SANITIZE PROPERTY STRINGS "" "address,undefined" "thread")
+option(ORVENNA_FUZZ "Build the libFuzzer targets in tests/fuzz (needs clang)" OFF)
+
+if(ORVENNA_SANITIZE)
+    if(NOT ORVENNA_SANITIZE MATCHES "^(address,undefined|thread)$")
+        message(FATAL_ERROR "ORVENNA_SANITIZE must be address,undefined or thread, not '${ORVENNA_SANITIZE}'")
+    endif()
+
+    # Frame pointers and line tables give readable stacks at little cost; optimisation stays on
+    # so the audio tests and fuzzers run at a useful speed.
+    add_compile_options(-fsanitize=${ORVENNA_SANITIZE} -fno-omit-frame-pointer -gline-tables-only)
+    add_link_options(-fsanitize=${ORVENNA_SANITIZE})
+
+    if(ORVENNA_SANITIZE MATCHES "undefined")
+        # Undefined behaviour ends the process, so a report cannot scroll past as a passed test.
+        add_compile_options(-fno-sanitize-recover=undefined)
+    endif()
+
+    # Lets code that replaces or watches the allocator know which mechanism works here.
+    add_compile_definitions(ORVENNA_SANITIZED_BUILD=1)
+endif()
+
+if(ORVENNA_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "ORVENNA_FUZZ needs clang (libFuzzer): configure with CXX=clang++ CC=clang")
+    endif()
+
+    # Coverage feedback from all the code the fuzzers reach; the fuzz targets link libFuzzer itself.
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
