@@ -25,12 +25,8 @@ constexpr int startingPreset = 6;
 
 const juce::File& fuzzedPresetFile()
 {
-    static const juce::TemporaryFile folder;
-    static const juce::File file = [] {
-        folder.getFile().createDirectory();
-        return folder.getFile().getChildFile ("fuzzed.orvenna");
-    }();
-    return file;
+    static const juce::TemporaryFile file (".orvenna");
+    return file.getFile();
 }
 
 void requireCycleParametersAtDefaults (juce::AudioProcessorValueTreeState& tree)
