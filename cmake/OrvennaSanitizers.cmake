@@ -27,8 +27,25 @@ if(ORVENNA_SANITIZE)
         add_compile_options(-fno-sanitize-recover=undefined)
     endif()
 
+    # GNU ld needs many minutes for each instrumented plug-in bundle; LLVM's linker seconds.
+    find_program(ORVENNA_LLD ld.lld)
+    if(ORVENNA_LLD AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        add_link_options(-fuse-ld=lld)
+    endif()
+
     # Lets code that replaces or watches the allocator know which mechanism works here.
     add_compile_definitions(ORVENNA_SANITIZED_BUILD=1)
+
+    # The sanitizer runtime is linked into the executable that loads a plug-in bundle, so an
+    # instrumented bundle leaves the runtime's symbols to be found when it is loaded: lift the
+    # framework's --no-undefined (added to the bundles after this point, hence deferred).
+    # These builds exist to run tests; no test runs the Standalone program, so it is not built.
+    function(orvenna_adjust_plugin_targets_for_sanitizers)
+        target_link_options(Orvenna_VST3 PRIVATE "-Wl,-z,undefs")
+        target_link_options(Orvenna_LV2 PRIVATE "-Wl,-z,undefs")
+        set_target_properties(Orvenna_Standalone PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    endfunction()
+    cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL orvenna_adjust_plugin_targets_for_sanitizers)
 endif()
 
 if(ORVENNA_FUZZ)
