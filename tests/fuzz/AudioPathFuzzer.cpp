@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -113,6 +115,11 @@ bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<flo
     return true;
 }
 
+/** Set ORVENNA_FUZZ_TRACE when replaying an input to see the host calls it makes. */
+const bool tracing = std::getenv ("ORVENNA_FUZZ_TRACE") != nullptr;
+
+#define TRACE(...) do { if (tracing) std::fprintf (stderr, __VA_ARGS__); } while (false)
+
 class AudioPathRun
 {
 public:
@@ -137,7 +144,9 @@ private:
     {
         const auto rate = in.ConsumeBool() ? in.PickValueInArray ({ 8000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 })
                                            : in.ConsumeFloatingPointInRange (8000.0, 384000.0);
-        processor.prepareToPlay (rate, in.ConsumeIntegralInRange (0, maxBlockSize));
+        const int blockSize = in.ConsumeIntegralInRange (0, maxBlockSize);
+        TRACE ("prepareToPlay %f Hz, %d samples\n", rate, blockSize);
+        processor.prepareToPlay (rate, blockSize);
         prepared = true;
     }
 
@@ -149,7 +158,9 @@ private:
         for (int i = 0; i < count; ++i)
         {
             const auto& definition = definitions[in.ConsumeIntegralInRange<size_t> (0, definitions.size() - 1)];
-            processor.parameterTree.getParameter (definition.id)->setValueNotifyingHost (in.ConsumeProbability<float>());
+            auto* parameter = processor.parameterTree.getParameter (definition.id);
+            parameter->setValueNotifyingHost (in.ConsumeProbability<float>());
+            TRACE ("  %s = %s\n", definition.id.c_str(), parameter->getCurrentValueAsText().toRawUTF8());
         }
     }
 
@@ -159,8 +170,16 @@ private:
         const int length = in.ConsumeIntegralInRange (0, maxBlockSize);
         juce::AudioBuffer<float> buffer (channels, length);
 
+        TRACE ("block of %d channels, %d samples:", channels, length);
+
         for (int c = 0; c < channels; ++c)
-            fillChannel (buffer.getWritePointer (c), length, static_cast<Signal> (in.ConsumeIntegralInRange (0, static_cast<int> (Signal::count) - 1)), in);
+        {
+            const auto signal = static_cast<Signal> (in.ConsumeIntegralInRange (0, static_cast<int> (Signal::count) - 1));
+            fillChannel (buffer.getWritePointer (c), length, signal, in);
+            TRACE (" %d", static_cast<int> (signal));
+        }
+
+        TRACE ("\n");
 
         const int engineInput = prepared ? std::min (channels, engineChannels) : 0;
         finiteSoFar = finiteSoFar && allFinite (buffer, engineInput);
@@ -185,6 +204,7 @@ private:
     void processEmptyBlock()
     {
         const bool withoutChannels = in.ConsumeBool();
+        TRACE ("empty block%s\n", withoutChannels ? " without channels" : " without samples");
         juce::AudioBuffer<float> empty (withoutChannels ? 0 : engineChannels, withoutChannels ? in.ConsumeIntegralInRange (1, maxBlockSize) : 0);
         const TransientEngine before = processor.engine;
 

@@ -8,8 +8,9 @@ namespace params = ostrevane::orvenna::parameters;
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    // Lives for the whole run: every input reuses the message manager and the timer thread.
-    static const juce::ScopedJuceInitialiser_GUI juce;
+    // Set up for the whole run and never shut down: libFuzzer ends the process with exit(), and
+    // the framework's shutdown would then run after static objects it uses are already gone.
+    juce::initialiseJuce_GUI();
     return 0;
 }
 

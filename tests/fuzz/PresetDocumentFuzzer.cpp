@@ -79,9 +79,9 @@ void checkDisplayName (juce::AudioProcessorValueTreeState& tree, const uint8_t* 
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    // One processor for the whole run: its construction costs more than a reading, and every
-    // reading starts from the same factory preset.
-    static OrvennaAudioProcessor processor;
+    // One processor, kept for the whole run like the framework (see FuzzSupport.cpp): its
+    // construction costs more than a reading, and every reading starts from the same preset.
+    static auto& processor = *new OrvennaAudioProcessor();
 
     checkReader (processor.parameterTree, juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (size)));
     checkDisplayName (processor.parameterTree, data, size);

@@ -45,7 +45,8 @@ void requireConsistentBookkeeping (OrvennaAudioProcessor& processor)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static OrvennaAudioProcessor processor;
+    // Kept for the whole run, like the framework (see FuzzSupport.cpp).
+    static auto& processor = *new OrvennaAudioProcessor();
 
     processor.setCurrentProgram (startingProgram);
     const auto before = savedState (processor);
