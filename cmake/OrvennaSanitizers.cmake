@@ -22,10 +22,9 @@ if(ORVENNA_SANITIZE)
     add_compile_options(-fsanitize=${ORVENNA_SANITIZE} -fno-omit-frame-pointer -gline-tables-only)
     add_link_options(-fsanitize=${ORVENNA_SANITIZE})
 
-    if(ORVENNA_SANITIZE MATCHES "undefined")
-        # Undefined behaviour ends the process, so a report cannot scroll past as a passed test.
-        add_compile_options(-fno-sanitize-recover=undefined)
-    endif()
+    # Undefined behaviour is left recoverable so that the suppression file can silence JUCE's own
+    # reports; tools/sanitizer-builds.sh sets UBSAN_OPTIONS=halt_on_error=1, so any other report
+    # still ends the process and cannot scroll past as a passed test.
 
     # GNU ld needs many minutes for each instrumented plug-in bundle; LLVM's linker seconds.
     find_program(ORVENNA_LLD ld.lld)
