@@ -1,6 +1,7 @@
 #include "presets/InputLimits.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace ostrevane::orvenna::presets
@@ -12,6 +13,20 @@ using Cursor = juce::String::CharPointerType;
 bool exceedsSizeLimit (const juce::String& text)
 {
     return text.getNumBytesAsUTF8() > static_cast<size_t> (maxDocumentBytes);
+}
+
+/** The framework copies bytes into a string without checking them, and its cursors (ours below,
+    and the parsers') step over a multi-byte sequence by its first byte alone: a sequence cut
+    short at the end of the text would take them past its terminating zero. */
+bool isValidUtf8 (const juce::String& text)
+{
+    const auto* bytes = text.toRawUTF8();
+    return juce::CharPointer_UTF8::isValidString (bytes, static_cast<int> (std::strlen (bytes)));
+}
+
+bool isSafeToScan (const juce::String& text)
+{
+    return ! exceedsSizeLimit (text) && isValidUtf8 (text);
 }
 
 bool isDecimalDigit (juce::juce_wchar c) { return c >= '0' && c <= '9'; }
@@ -170,7 +185,7 @@ bool skipAttributes (Cursor& p)
 
 bool isJsonWithinLimits (const juce::String& text)
 {
-    if (exceedsSizeLimit (text))
+    if (! isSafeToScan (text))
         return false;
 
     int depth = 0;
@@ -225,7 +240,7 @@ bool isJsonWithinLimits (const juce::String& text)
 
 bool isXmlWithinLimits (const juce::String& text)
 {
-    if (exceedsSizeLimit (text))
+    if (! isSafeToScan (text))
         return false;
 
     auto p = text.getCharPointer();

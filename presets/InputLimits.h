@@ -16,12 +16,12 @@ namespace ostrevane::orvenna::presets
 inline constexpr int maxDocumentBytes = 256 * 1024;
 inline constexpr int maxNestingDepth = 32;
 
-/** True when the text is small enough, nests no deeper than the limit and holds no number whose
+/** True when the text is valid UTF-8, small enough, nests no deeper than the limit and holds no number whose
     digits would overflow the framework's JSON number reader. Strings are skipped as the JSON
     reader skips them, so brackets and digits inside them do not count. */
 bool isJsonWithinLimits (const juce::String& text);
 
-/** True when the text is small enough and is a plain element tree as our state writer makes it:
+/** True when the text is valid UTF-8, small enough and is a plain element tree as our state writer makes it:
     an optional declaration, elements with quoted attributes, white space between them, the five
     named entities and numeric character references, nothing after the root, and no more than the
     nesting limit. Comments, CDATA, document type declarations (whose entities the framework

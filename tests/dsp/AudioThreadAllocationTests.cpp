@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include "dsp/ResynthVoice.h"
 #include "dsp/TransientEngine.h"
@@ -51,7 +51,7 @@ TEST (AllocationCounter, SeesEveryKindOfAllocation)
     owned.reset();
     allocationCounter::stop();
     EXPECT_EQ (allocationCounter::allocations(), 3);
-    EXPECT_EQ (allocationCounter::releases(), 2);
+    EXPECT_EQ (allocationCounter::releases(), allocationCounter::reallocReleasesOldBlock ? 3 : 2);
 }
 
 struct EngineCase

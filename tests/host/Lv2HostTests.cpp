@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 namespace
 {
@@ -23,12 +24,15 @@ class EmptyHomeFolder : public ::testing::Environment
 public:
     void SetUp() override
     {
-        home.getFile().createDirectory();
-        setenv ("HOME", home.getFile().getFullPathName().toRawUTF8(), 1);
+        // Made here, not at construction: the environment is registered during static
+        // initialisation, before the framework's own statics that TemporaryFile uses are ready.
+        home.emplace();
+        home->getFile().createDirectory();
+        setenv ("HOME", home->getFile().getFullPathName().toRawUTF8(), 1);
     }
 
 private:
-    juce::TemporaryFile home;
+    std::optional<juce::TemporaryFile> home;
 };
 
 [[maybe_unused]] const auto* const emptyHome = ::testing::AddGlobalTestEnvironment (new EmptyHomeFolder);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 namespace presets = ostrevane::orvenna::presets;
@@ -11,6 +13,12 @@ namespace presets = ostrevane::orvenna::presets;
 juce::String repeated (const char* text, int times)
 {
     return juce::String::repeatedString (text, times);
+}
+
+/** Text holding the bytes as they are, valid UTF-8 or not, as a host's blob or a caller may give. */
+juce::String rawBytes (const char* bytes)
+{
+    return juce::String::fromUTF8 (bytes, static_cast<int> (std::strlen (bytes)));
 }
 
 juce::String nestedArrays (int depth)
@@ -53,6 +61,9 @@ INSTANTIATE_TEST_SUITE_P (Cases, JsonLimits, ::testing::Values (
     LimitCase { "9-digit exponent", "[1e-123456789, 2E+123456789, 3e123456789]", true },
     LimitCase { "10-digit exponent", "[1e-1234567890]", false },
     LimitCase { "long digit run inside a string", "{\"a\": \"" + repeated ("9", 100) + "\"}", true },
+    LimitCase { "multi-byte characters", rawBytes ("[\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\"]"), true },
+    LimitCase { "multi-byte sequence cut short at the end", rawBytes ("[\"\xf0\x9f"), false },
+    LimitCase { "stray continuation byte", rawBytes ("[\"\x80\"]"), false },
     LimitCase { "exactly the size limit", "[\"" + repeated ("x", presets::maxDocumentBytes - 4) + "\"]", true },
     LimitCase { "one byte over the size limit", "[\"" + repeated ("x", presets::maxDocumentBytes - 3) + "\"]", false }),
     [] (const auto& testCase) { return juce::String (testCase.param.label).replaceCharacter (' ', '_').replaceCharacter ('-', '_').toStdString(); });
@@ -89,6 +100,8 @@ INSTANTIATE_TEST_SUITE_P (Cases, XmlLimits, ::testing::Values (
     LimitCase { "content after the root", "<a/><b/>", false },
     LimitCase { "unclosed root", "<a><b/>", false },
     LimitCase { "empty", "", false },
+    LimitCase { "multi-byte characters in a value", rawBytes ("<a v=\"\xc3\xa9\xf0\x9f\x98\x80\"/>"), true },
+    LimitCase { "multi-byte sequence cut short at the end", rawBytes ("<?\xf0"), false },
     LimitCase { "one byte over the size limit", "<a v=\"" + repeated ("x", presets::maxDocumentBytes - 8) + "\"/>", false }),
     [] (const auto& testCase) { return juce::String (testCase.param.label).replaceCharacter (' ', '_').replaceCharacter ('-', '_').toStdString(); });
 

@@ -1,17 +1,12 @@
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <cstddef>
 #include <cstdlib>
 #include <new>
 
-extern "C"
-{
-void* __libc_malloc (std::size_t size);
-void* __libc_calloc (std::size_t count, std::size_t size);
-void* __libc_realloc (void* pointer, std::size_t size);
-void* __libc_memalign (std::size_t alignment, std::size_t size);
-void __libc_free (void* pointer);
-}
+#if ORVENNA_SANITIZED_BUILD
+ #include <sanitizer/allocator_interface.h>
+#endif
 
 namespace
 {
@@ -31,7 +26,46 @@ void noteRelease (const void* pointer) noexcept
     if (counting && pointer != nullptr)
         ++releaseCount;
 }
+} // namespace
 
+namespace allocationCounter
+{
+void start() noexcept
+{
+    allocationCount = 0;
+    releaseCount = 0;
+    counting = true;
+}
+
+void stop() noexcept { counting = false; }
+long allocations() noexcept { return allocationCount; }
+long releases() noexcept { return releaseCount; }
+} // namespace allocationCounter
+
+#if ORVENNA_SANITIZED_BUILD
+
+// The sanitizer's allocator serves malloc and operator new alike and calls these for every block.
+namespace
+{
+void onAllocation (const volatile void*, std::size_t) { noteAllocation(); }
+void onRelease (const volatile void* pointer) { noteRelease (const_cast<const void*> (pointer)); }
+
+[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onAllocation, onRelease);
+} // namespace
+
+#else
+
+extern "C"
+{
+void* __libc_malloc (std::size_t size);
+void* __libc_calloc (std::size_t count, std::size_t size);
+void* __libc_realloc (void* pointer, std::size_t size);
+void* __libc_memalign (std::size_t alignment, std::size_t size);
+void __libc_free (void* pointer);
+}
+
+namespace
+{
 void* allocateOrThrow (std::size_t size)
 {
     noteAllocation();
@@ -54,20 +88,6 @@ void release (void* pointer) noexcept
     __libc_free (pointer);
 }
 } // namespace
-
-namespace allocationCounter
-{
-void start() noexcept
-{
-    allocationCount = 0;
-    releaseCount = 0;
-    counting = true;
-}
-
-void stop() noexcept { counting = false; }
-long allocations() noexcept { return allocationCount; }
-long releases() noexcept { return releaseCount; }
-} // namespace allocationCounter
 
 extern "C"
 {
@@ -122,3 +142,5 @@ void operator delete (void* pointer, std::size_t, std::align_val_t) noexcept { r
 void operator delete[] (void* pointer, std::size_t, std::align_val_t) noexcept { release (pointer); }
 void operator delete (void* pointer, const std::nothrow_t&) noexcept { release (pointer); }
 void operator delete[] (void* pointer, const std::nothrow_t&) noexcept { release (pointer); }
+
+#endif

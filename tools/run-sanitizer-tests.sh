@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds with clang and runs the tests under the sanitizers:
+#   asan  every test program (unit, host-level, LV2 through lilv, stress) under AddressSanitizer
+#         and UndefinedBehaviorSanitizer, in build-asan
+#   tsan  the stress tests' concurrency cases under ThreadSanitizer, in build-tsan
+# Usage: tools/run-sanitizer-tests.sh [asan] [tsan]      (both when none is named)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source tools/sanitizer-builds.sh
+
+jobs=$(nproc)
+
+run_asan() {
+    configure_asan_build
+    cmake --build build-asan -j"$jobs"
+    # The LV2 tool tests run Debian's uninstrumented jalv and lv2info, which cannot load an
+    # instrumented plug-in; the lilv and JUCE-hosted LV2 tests cover that bundle here.
+    xvfb-run -a -s "-screen 0 1280x1024x24" \
+        ctest --test-dir build-asan --output-on-failure --timeout 900 -j"$jobs" -E '^lv2_tools\.'
+}
+
+run_tsan() {
+    configure_tsan_build
+    cmake --build build-tsan -j"$jobs" --target orvenna_stress_tests
+    build-tsan/tests/stress/orvenna_stress_tests --gtest_filter='ConcurrentHost.*:RepeatedPrepare.*'
+}
+
+configurations=("$@")
+[ ${#configurations[@]} -gt 0 ] || configurations=(asan tsan)
+
+for configuration in "${configurations[@]}"; do
+    case "$configuration" in
+        asan) run_asan ;;
+        tsan) run_tsan ;;
+        *) echo "unknown configuration: $configuration (asan or tsan)" >&2; exit 2 ;;
+    esac
+done
