@@ -157,8 +157,10 @@ public:
         folder.deleteRecursively();
     }
 
+    // A random name: test programs run in parallel, and a name merely free at the time of asking
+    // can be taken by another process before this one creates it.
     const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getNonexistentChildFile ("orvenna-home", "", false);
+                                  .getNonexistentChildFile ("orvenna-home-" + juce::String::toHexString (juce::Random().nextInt64()), "", false);
 
 private:
     std::optional<std::string> previousHome;
