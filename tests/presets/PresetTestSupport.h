@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/BareProcessor.h"
+
 #include "parameters/ParameterDefinitions.h"
 #include "parameters/ParameterFactory.h"
 
@@ -91,34 +93,13 @@ inline void expectAtDefault (juce::AudioProcessorValueTreeState& tree, const std
 }
 
 /** A processor whose tree lacks one parameter of the table, for the paths that must notice. */
-class ProcessorMissingParameter : public juce::AudioProcessor
+class ProcessorMissingParameter : public test_support::BareProcessor
 {
 public:
     explicit ProcessorMissingParameter (const std::string& missingId)
-        : tree (*this, nullptr, "PARAMETERS", layoutWithout (missingId))
+        : BareProcessor (layoutWithout (missingId))
     {
     }
-
-    juce::AudioProcessorValueTreeState tree;
-
-    using juce::AudioProcessor::processBlock;
-
-    const juce::String getName() const override { return "Missing"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
 private:
     static juce::AudioProcessorValueTreeState::ParameterLayout layoutWithout (const std::string& missingId)
