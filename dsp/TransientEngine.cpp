@@ -72,8 +72,7 @@ void TransientEngine::prepare (double rate, int maximumBlock, int channelCount)
 
     detections.assign (count, ChunkDetection {});
     gainChanges.assign (count, GainChangeTracker {});
-    if (scratch == nullptr)
-        scratch = std::make_unique<ChunkScratch>();
+    scratch.allocate();
 
     for (auto& lfo : lfos)
         lfo.prepare (sampleRate);
@@ -92,7 +91,7 @@ void TransientEngine::process (juce::AudioBuffer<float>& buffer, const Parameter
                                      static_cast<int> (detections.size()),
                                      static_cast<int> (gainChanges.size()) });
     const int numSamples = buffer.getNumSamples();
-    if (channels < 1 || numSamples < 1 || scratch == nullptr)
+    if (channels < 1 || numSamples < 1 || ! scratch.isAllocated())
         return;
 
     const BlockSettings settings { channels,

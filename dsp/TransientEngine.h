@@ -200,6 +200,35 @@ private:
         std::array<DampingRun, chunkSize> dampingRuns {}; // by the sample that starts the run
     };
 
+    /** The chunks' working memory. Nothing in it outlives a chunk, so a copy of the engine gets
+        fresh memory of its own. */
+    class ScratchMemory
+    {
+    public:
+        ScratchMemory() = default;
+        ScratchMemory (const ScratchMemory& other) { *this = other; }
+        ScratchMemory& operator= (const ScratchMemory& other)
+        {
+            if (other.isAllocated())
+                allocate();
+            return *this;
+        }
+        ScratchMemory (ScratchMemory&&) noexcept = default;
+        ScratchMemory& operator= (ScratchMemory&&) noexcept = default;
+        ~ScratchMemory() = default;
+
+        void allocate()
+        {
+            if (memory == nullptr)
+                memory = std::make_unique<ChunkScratch>();
+        }
+        bool isAllocated() const noexcept { return memory != nullptr; }
+        ChunkScratch& operator*() const noexcept { return *memory; }
+
+    private:
+        std::unique_ptr<ChunkScratch> memory;
+    };
+
     void processChunk (float* const* data, int offset, int length, const BlockSettings& settings,
                        bool lockstep, ModulatedParameters& modulated, float& blockActivity) noexcept;
     void detectChunk (int length, int detectors, float& blockActivity) noexcept;
@@ -234,7 +263,7 @@ private:
     EnvelopeFollower envelopeFollower { 44100.0 };
     std::vector<ChunkDetection> detections;           // one per channel; the first serves all in lockstep
     std::vector<GainChangeTracker> gainChanges;       // one per channel
-    std::unique_ptr<ChunkScratch> scratch;
+    ScratchMemory scratch;
     std::int8_t* triggerLog = nullptr;
     int triggerLogCapacity = 0;
     std::int8_t* blockTriggerLog = nullptr; // triggerLog when this block fits in it, else null

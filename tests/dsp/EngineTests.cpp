@@ -220,6 +220,30 @@ TEST_F (EngineFixture, EmptyBuffersChangeNothing)
     EXPECT_EQ (engine.getGainChangeAmount(), twin.getGainChangeAmount());
 }
 
+// A copy carries every stage's state: it goes on exactly as the original would.
+TEST_F (EngineFixture, ACopyContinuesExactlyAsTheOriginal)
+{
+    auto snapshot = quietSnapshot();
+    snapshot.synthLevel = 0.5f;
+    snapshot.cycleEnabled = true;
+    snapshot.motion[7].enabled = true;
+    snapshot.bodyDamping = 0.5f;
+
+    auto first = makeBuffer (2, 3000, hits);
+    engine.process (first, snapshot);
+
+    TransientEngine copy = engine;
+    auto fromOriginal = makeBuffer (2, 5000, hits);
+    auto fromCopy = makeBuffer (2, 5000, hits);
+    engine.process (fromOriginal, snapshot);
+    copy.process (fromCopy, snapshot);
+
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < 5000; ++n)
+            ASSERT_EQ (fromOriginal.getSample (c, n), fromCopy.getSample (c, n)) << c << ", " << n;
+    EXPECT_EQ (copy.getCyclePosition(), engine.getCyclePosition());
+}
+
 TEST (TransientEngine, UnpreparedEngineDoesNothing)
 {
     TransientEngine engine (-5.0);
