@@ -38,7 +38,9 @@ juce::AudioBuffer<float> makeHitTrain (double sampleRate, int numHits, bool ster
 
 void RenderFixture::SetUp()
 {
-    folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("orvenna-render-test", "");
+    // A random name: test programs running side by side must never pick the same folder.
+    const auto name = "orvenna-render-test-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
+    folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (name, "");
     ASSERT_TRUE (folder.createDirectory());
 }
 
