@@ -5,6 +5,10 @@
 
 #include <malloc.h>
 
+#if ORVENNA_SANITIZED_BUILD
+ #include <sanitizer/allocator_interface.h>
+#endif
+
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -112,7 +116,12 @@ int countPixels (const juce::Image& image, juce::Rectangle<int> area, const std:
 
 long long heapInUse()
 {
+   #if ORVENNA_SANITIZED_BUILD
+    // The sanitizers bring their own allocator, which malloc's statistics do not see.
+    return static_cast<long long> (__sanitizer_get_current_allocated_bytes());
+   #else
     return static_cast<long long> (mallinfo2().uordblks);
+   #endif
 }
 
 bool isNear (juce::Colour actual, juce::Colour expected, int tolerance)
