@@ -152,7 +152,11 @@ struct ImpulseResonator
         updateTuning();
     }
 
-    void setResonance (float value) noexcept { resonance = std::clamp (value, 0.0f, 0.99f); }
+    void setResonance (float value) noexcept
+    {
+        resonance = std::clamp (value, 0.0f, 0.99f);
+        updateTuning();
+    }
 
     /** The filter states are kept, so a retrigger excites a still-ringing resonator again. */
     void trigger() noexcept
@@ -197,7 +201,17 @@ struct ImpulseResonator
     static constexpr float silenceThreshold = 0.00001f;
 
 private:
-    void updateTuning() noexcept { tuning = 2.0f * std::sin (0.5f * frequency * dspmath::twoPi / rate); }
+    /** The resonator only stays stable while tuning² + 2·tuning·damping < 4. A high frequency at a low
+        sample rate, or near the Nyquist frequency with little resonance, passes that bound, and the
+        filter would grow without limit until it turned to infinity and NaN. The frequency is held at
+        the Nyquist frequency and the tuning just inside the bound; every stable setting is unchanged. */
+    void updateTuning() noexcept
+    {
+        const float damping = 1.0f - 0.99f * resonance;
+        const float stableLimit = 0.999f * (std::sqrt (damping * damping + 4.0f) - damping);
+        const float belowNyquist = std::min (frequency, 0.5f * rate);
+        tuning = std::min (2.0f * std::sin (0.5f * belowNyquist * dspmath::twoPi / rate), stableLimit);
+    }
 };
 
 /** A two-operator FM blip with a fixed 440 Hz carrier. */

@@ -307,4 +307,54 @@ TEST (ResynthVoice, ParametersReachOnlyTheNamedEngine)
     voice.applyEngineParameters (7, values);
     EXPECT_EQ (voice.noise.durationMs, 50.0f);
 }
+struct ResonatorCase
+{
+    double rate;
+    float frequency;
+    float resonance;
+};
+
+class ImpulseStability : public ::testing::TestWithParam<ResonatorCase> {};
+
+// High frequencies at low rates, or near the Nyquist frequency with little resonance, used to make
+// the resonator grow without limit into infinity and NaN.
+TEST_P (ImpulseStability, RingsOutWithoutGrowing)
+{
+    const auto& c = GetParam();
+    resynth::ImpulseResonator resonator (c.rate);
+    resonator.setFrequency (c.frequency);
+    resonator.setResonance (c.resonance);
+
+    float largest = 0.0f, lastTail = 0.0f;
+    const int ring = static_cast<int> (c.rate) / 4;
+    for (int hit = 0; hit < 4; ++hit)
+    {
+        resonator.trigger();
+        for (int n = 0; n < ring; ++n)
+        {
+            const float sample = resonator.next();
+            ASSERT_TRUE (std::isfinite (sample)) << "hit " << hit << ", sample " << n;
+            largest = std::max (largest, std::abs (sample));
+            if (n >= ring - 100)
+                lastTail = std::max (lastTail, std::abs (sample));
+        }
+    }
+    EXPECT_LT (lastTail, 0.1f * largest) << "each ring dies away";
+}
+
+INSTANTIATE_TEST_SUITE_P (NearAndAboveNyquist, ImpulseStability, ::testing::Values (
+    ResonatorCase { 44100.0, 10000.0f, 0.0f },
+    ResonatorCase { 22050.0, 10000.0f, 0.34f },
+    ResonatorCase { 22050.0, 10000.0f, 0.99f },
+    ResonatorCase { 8000.0, 10000.0f, 0.0f },
+    ResonatorCase { 8000.0, 3999.0f, 0.5f }));
+
+// Settings that were stable keep exactly their tuning.
+TEST (ImpulseStability, StableSettingsAreUnchanged)
+{
+    resynth::ImpulseResonator resonator (48000.0);
+    resonator.setFrequency (3600.0f);
+    resonator.setResonance (0.72f);
+    EXPECT_FLOAT_EQ (resonator.tuning, 2.0f * std::sin (0.5f * 3600.0f * 6.2831855f / 48000.0f));
+}
 } // namespace
