@@ -577,10 +577,13 @@ struct AirBurst
         return out;
     }
 
-    /** Band-pass biquad with 0 dB at the centre; Q runs from 8 (bandwidth 0) to 0.5 (bandwidth 1). */
+    /** Band-pass biquad with 0 dB at the centre; Q runs from 8 (bandwidth 0) to 0.5 (bandwidth 1).
+        At low sample rates the centre can reach the Nyquist frequency, where sin(w) turns negative and
+        the poles leave the unit circle, so the burst would grow into infinity and NaN; the centre is
+        held at 0.45 times the sample rate, which leaves every rate from 17.8 kHz up unchanged. */
     void updateCoefficients() noexcept
     {
-        const float w = centreHz * dspmath::twoPi / rate;
+        const float w = std::min (centreHz, highestCentre * rate) * dspmath::twoPi / rate;
         const float q = (1.0f - bandwidth) * 7.5f + 0.5f;
         const float alpha = std::sin (w) / (2.0f * q);
         b0 = alpha / (1.0f + alpha);
@@ -591,6 +594,7 @@ struct AirBurst
     }
 
     float rate;
+    static constexpr float highestCentre = 0.45f; // of the sample rate
     float centreHz = 2000.0f;
     float bandwidth = 0.5f;
     static constexpr float durationMs = 100.0f;

@@ -123,7 +123,7 @@ HostTempo readHostTempo (juce::AudioPlayHead* playHead)
 {
     if (playHead != nullptr)
         if (const auto position = playHead->getPosition())
-            if (const auto bpm = position->getBpm())
+            if (const auto bpm = position->getBpm(); bpm && ! std::isnan (*bpm))
                 return { static_cast<float> (*bpm), true };
 
     return {};

@@ -257,6 +257,56 @@ TEST (AirEngine, WidestBandUsesQOfOneHalf)
     EXPECT_NEAR (voice.air.a2, (1.0f - alpha) / (1.0f + alpha), 1e-6f);
 }
 
+struct BandCase
+{
+    double rate;
+    float centreHz;
+    float bandwidth;
+};
+
+class AirStability : public ::testing::TestWithParam<BandCase> {};
+
+// A centre at or above the Nyquist frequency (possible at low sample rates) used to put the
+// band-pass's poles outside the unit circle: the burst grew into infinity and NaN.
+TEST_P (AirStability, BurstStaysWithinItsBand)
+{
+    const auto& c = GetParam();
+    resynth::AirBurst air (c.rate);
+    air.setFrequency (c.centreHz);
+    air.setBandwidth (c.bandwidth);
+
+    for (int hit = 0; hit < 3; ++hit)
+    {
+        air.trigger();
+        for (int n = 0; air.isActive(); ++n)
+        {
+            const float sample = air.next();
+            ASSERT_TRUE (std::isfinite (sample)) << "hit " << hit << ", sample " << n;
+            ASSERT_LT (std::abs (sample), 4.0f) << "hit " << hit << ", sample " << n;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (NearAndAboveNyquist, AirStability, ::testing::Values (
+    BandCase { 8000.0, 8000.0f, 1.0f },
+    BandCase { 8000.0, 5000.0f, 0.5f },
+    BandCase { 8000.0, 4000.0f, 0.0f },
+    BandCase { 11025.0, 8000.0f, 1.0f },
+    BandCase { 16000.0, 8000.0f, 0.0f }));
+
+// Centres below the Nyquist frequency keep exactly their coefficients.
+TEST (AirStability, CentresBelowNyquistAreUnchanged)
+{
+    resynth::AirBurst air (16000.0);
+    air.setFrequency (7000.0f);
+    air.setBandwidth (0.0f);
+    const float w = 7000.0f * twoPi / 16000.0f;
+    const float alpha = std::sin (w) / 16.0f;
+    EXPECT_FLOAT_EQ (air.b0, alpha / (1.0f + alpha));
+    EXPECT_FLOAT_EQ (air.a1, -2.0f * std::cos (w) / (1.0f + alpha));
+    EXPECT_FLOAT_EQ (air.a2, (1.0f - alpha) / (1.0f + alpha));
+}
+
 TEST (ClickEngine, SweepsFromThreeTimesItsPitch)
 {
     auto voice = makeVoice (ResynthEngine::Click);

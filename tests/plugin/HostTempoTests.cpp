@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 struct TempoCase
@@ -42,7 +44,10 @@ INSTANTIATE_TEST_SUITE_P (PlayHeads, HostTempo, ::testing::Values (
     TempoCase { "no position", true, TestPlayHead::Mode::noPosition, 0.0, 120.0f, false },
     TempoCase { "position without tempo", true, TestPlayHead::Mode::positionWithoutTempo, 0.0, 120.0f, false },
     TempoCase { "93.5 BPM", true, TestPlayHead::Mode::positionWithTempo, 93.5, 93.5f, true },
-    TempoCase { "400 BPM is not clamped here", true, TestPlayHead::Mode::positionWithTempo, 400.0, 400.0f, true }));
+    TempoCase { "400 BPM is not clamped here", true, TestPlayHead::Mode::positionWithTempo, 400.0, 400.0f, true },
+    // A NaN would pass every later clamp and stay in the motion oscillators' phases for good.
+    TempoCase { "a NaN tempo counts as none", true, TestPlayHead::Mode::positionWithTempo,
+                std::numeric_limits<double>::quiet_NaN(), 120.0f, false }));
 
 TEST (PublishedValues, StartAtTheirInitialStates)
 {
