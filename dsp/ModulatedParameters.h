@@ -47,7 +47,8 @@ struct MotionTarget
     float maximum;
 };
 
-/** Lanes 0 to 6 move one field each, in lane order. */
+/** Lanes 0 to 6 move one field each, in lane order; lanes 7 and 8 ("Synth Param A" and "B") move
+    every engine's own parameters, in the tables of dsp/ResynthVoice.h. */
 inline constexpr std::array<MotionTarget, 7> singleFieldLaneTargets {{
     { &ModulatedParameters::attack, -15.0f, 15.0f },
     { &ModulatedParameters::sustain, -24.0f, 24.0f },
@@ -56,25 +57,4 @@ inline constexpr std::array<MotionTarget, 7> singleFieldLaneTargets {{
     { &ModulatedParameters::bodyDamping, 0.0f, 1.0f },
     { &ModulatedParameters::synthLevel, 0.001f, 3.9810717f },
     { &ModulatedParameters::synthDecay, 0.1f, 1.0f },
-}};
-
-/** "Synth Param A" moves the first parameter of every engine at once. */
-inline constexpr std::array<MotionTarget, 7> synthParamALaneTargets {{
-    { &ModulatedParameters::noiseDurationMs, 5.0f, 500.0f },
-    { &ModulatedParameters::impFreq, 100.0f, 10000.0f },
-    { &ModulatedParameters::fmRatio, 0.5f, 16.0f },
-    { &ModulatedParameters::waveshapeDrive, 1.0f, 20.0f },
-    { &ModulatedParameters::additiveBrightness, 0.0f, 1.0f },
-    { &ModulatedParameters::airFreq, 100.0f, 8000.0f },
-    { &ModulatedParameters::clickPitch, 50.0f, 500.0f },
-}};
-
-/** "Synth Param B" moves the second parameter of every engine that has one. */
-inline constexpr std::array<MotionTarget, 6> synthParamBLaneTargets {{
-    { &ModulatedParameters::impResonance, 0.0f, 0.995f },
-    { &ModulatedParameters::fmIndex, 0.0f, 10.0f },
-    { &ModulatedParameters::waveshapeTone, 0.0f, 1.0f },
-    { &ModulatedParameters::additiveInharmonicity, 0.0f, 1.0f },
-    { &ModulatedParameters::airBandwidth, 0.0f, 1.0f },
-    { &ModulatedParameters::clickSweep, 0.0f, 1.0f },
 }};

@@ -717,49 +717,11 @@ public:
     void setClickPitch (float hz) noexcept { click.setPitch (hz); }
     void setClickSweep (float value) noexcept { click.setSweep (value); }
 
-    /** Sets every engine's own parameters, engine by engine. */
-    void setAllEngineParameters (const ModulatedParameters& values) noexcept
-    {
-        for (int engineIndex = 0; engineIndex < numResynthEngines; ++engineIndex)
-            applyEngineParameters (engineIndex, values);
-    }
+    /** Sets every engine's own parameters. */
+    void setAllEngineParameters (const ModulatedParameters& values) noexcept;
 
     /** Sets the parameters of one engine only; an index outside 0..6 does nothing. */
-    void applyEngineParameters (int engineIndex, const ModulatedParameters& values) noexcept
-    {
-        switch (static_cast<ResynthEngine> (engineIndex))
-        {
-            case ResynthEngine::Noise:
-                setNoiseDuration (values.noiseDurationMs);
-                break;
-            case ResynthEngine::Impulse:
-                setImpulseFrequency (values.impFreq);
-                setImpulseResonance (values.impResonance);
-                break;
-            case ResynthEngine::FM:
-                setFmRatio (values.fmRatio);
-                setFmIndex (values.fmIndex);
-                break;
-            case ResynthEngine::Waveshape:
-                setWaveshapeDrive (values.waveshapeDrive);
-                setWaveshapeTone (values.waveshapeTone);
-                break;
-            case ResynthEngine::Additive:
-                setAdditiveBrightness (values.additiveBrightness);
-                setAdditiveInharmonicity (values.additiveInharmonicity);
-                break;
-            case ResynthEngine::Air:
-                setAirFrequency (values.airFreq);
-                setAirBandwidth (values.airBandwidth);
-                break;
-            case ResynthEngine::Click:
-                setClickPitch (values.clickPitch);
-                setClickSweep (values.clickSweep);
-                break;
-            default:
-                break;
-        }
-    }
+    void applyEngineParameters (int engineIndex, const ModulatedParameters& values) noexcept;
 
     /** Restarts the current engine. A voice below -60 dB is never started. */
     void trigger() noexcept
@@ -854,3 +816,73 @@ private:
     bool voiceActive = false;
     float level = 0.0f;
 };
+
+/** One of an engine's own parameters: where its value is found, the range a motion lane's swing is
+    measured against, and the voice's setter that hands it to the engine. */
+struct EngineParameter
+{
+    ResynthEngine engine;
+    float ModulatedParameters::*field;
+    float minimum;
+    float maximum;
+    void (ResynthVoice::*apply) (float) noexcept;
+};
+
+/** The first parameter of every engine, in engine order; "Synth Param A" moves them all at once. */
+inline constexpr std::array<EngineParameter, numResynthEngines> firstEngineParameters {{
+    { ResynthEngine::Noise, &ModulatedParameters::noiseDurationMs, 5.0f, 500.0f, &ResynthVoice::setNoiseDuration },
+    { ResynthEngine::Impulse, &ModulatedParameters::impFreq, 100.0f, 10000.0f, &ResynthVoice::setImpulseFrequency },
+    { ResynthEngine::FM, &ModulatedParameters::fmRatio, 0.5f, 16.0f, &ResynthVoice::setFmRatio },
+    { ResynthEngine::Waveshape, &ModulatedParameters::waveshapeDrive, 1.0f, 20.0f, &ResynthVoice::setWaveshapeDrive },
+    { ResynthEngine::Additive, &ModulatedParameters::additiveBrightness, 0.0f, 1.0f, &ResynthVoice::setAdditiveBrightness },
+    { ResynthEngine::Air, &ModulatedParameters::airFreq, 100.0f, 8000.0f, &ResynthVoice::setAirFrequency },
+    { ResynthEngine::Click, &ModulatedParameters::clickPitch, 50.0f, 500.0f, &ResynthVoice::setClickPitch },
+}};
+
+/** The second parameter of every engine that has one (all but Noise); "Synth Param B" moves them. */
+inline constexpr std::array<EngineParameter, numResynthEngines - 1> secondEngineParameters {{
+    { ResynthEngine::Impulse, &ModulatedParameters::impResonance, 0.0f, 0.995f, &ResynthVoice::setImpulseResonance },
+    { ResynthEngine::FM, &ModulatedParameters::fmIndex, 0.0f, 10.0f, &ResynthVoice::setFmIndex },
+    { ResynthEngine::Waveshape, &ModulatedParameters::waveshapeTone, 0.0f, 1.0f, &ResynthVoice::setWaveshapeTone },
+    { ResynthEngine::Additive, &ModulatedParameters::additiveInharmonicity, 0.0f, 1.0f, &ResynthVoice::setAdditiveInharmonicity },
+    { ResynthEngine::Air, &ModulatedParameters::airBandwidth, 0.0f, 1.0f, &ResynthVoice::setAirBandwidth },
+    { ResynthEngine::Click, &ModulatedParameters::clickSweep, 0.0f, 1.0f, &ResynthVoice::setClickSweep },
+}};
+
+inline void ResynthVoice::setAllEngineParameters (const ModulatedParameters& values) noexcept
+{
+    for (const auto& parameter : firstEngineParameters)
+        (this->*parameter.apply) (values.*parameter.field);
+    for (const auto& parameter : secondEngineParameters)
+        (this->*parameter.apply) (values.*parameter.field);
+}
+
+/** Row e of the first table, and row e - 1 of the second, belong to engine e (Noise, the only
+    engine without a second parameter, comes first). */
+constexpr bool engineParametersFollowEngineOrder() noexcept
+{
+    for (size_t row = 0; row < firstEngineParameters.size(); ++row)
+        if (static_cast<size_t> (firstEngineParameters[row].engine) != row)
+            return false;
+    for (size_t row = 0; row < secondEngineParameters.size(); ++row)
+        if (static_cast<size_t> (secondEngineParameters[row].engine) != row + 1)
+            return false;
+    return true;
+}
+
+static_assert (engineParametersFollowEngineOrder());
+
+inline void ResynthVoice::applyEngineParameters (int engineIndex, const ModulatedParameters& values) noexcept
+{
+    if (engineIndex < 0 || engineIndex >= numResynthEngines)
+        return;
+
+    const auto& first = firstEngineParameters[static_cast<size_t> (engineIndex)];
+    (this->*first.apply) (values.*first.field);
+
+    if (engineIndex > 0)
+    {
+        const auto& second = secondEngineParameters[static_cast<size_t> (engineIndex - 1)];
+        (this->*second.apply) (values.*second.field);
+    }
+}

@@ -112,8 +112,8 @@ void TransientEngine::process (juce::AudioBuffer<float>& buffer, const Parameter
     auto modulated = settings.base;
     if (settings.motionActive)
     {
-        applySwing (0.0f, synthParamALaneTargets, settings.base, modulated);
-        applySwing (0.0f, synthParamBLaneTargets, settings.base, modulated);
+        applySwing (0.0f, firstEngineParameters, settings.base, modulated);
+        applySwing (0.0f, secondEngineParameters, settings.base, modulated);
     }
     float blockActivity = 0.0f;
     std::fill (gainChanges.begin(), gainChanges.begin() + channels, GainChangeTracker {});
@@ -498,9 +498,9 @@ void TransientEngine::readMotion (bool pushing, float amount, const ModulatedPar
 
     // A disabled lane's swing is 0, which leaves its fields as the block start set them.
     if (lfos[7].isEnabled())
-        applySwing (lfos[7].offset (amount), synthParamALaneTargets, base, modulated);
+        applySwing (lfos[7].offset (amount), firstEngineParameters, base, modulated);
     if (lfos[8].isEnabled())
-        applySwing (lfos[8].offset (amount), synthParamBLaneTargets, base, modulated);
+        applySwing (lfos[8].offset (amount), secondEngineParameters, base, modulated);
 }
 
 void TransientEngine::updateMeters (float blockActivity, float blockGainChange) noexcept

@@ -70,11 +70,11 @@ ParameterSnapshot loudest (const ExtremeCase& c, bool firstAtMaximum, bool secon
     snapshot.outputGain = 3.9810717f;
 
     const auto& fields = engineFields[static_cast<size_t> (c.engine)];
-    const auto& first = synthParamALaneTargets[static_cast<size_t> (c.engine)];
+    const auto& first = firstEngineParameters[static_cast<size_t> (c.engine)];
     snapshot.*fields.first = firstAtMaximum ? first.maximum : first.minimum;
     if (fields.second != nullptr)
     {
-        const auto& second = synthParamBLaneTargets[static_cast<size_t> (c.engine) - 1];
+        const auto& second = secondEngineParameters[static_cast<size_t> (c.engine) - 1];
         snapshot.*fields.second = secondAtMaximum ? second.maximum : second.minimum;
     }
 

@@ -114,23 +114,14 @@ TEST (Lv2JuceHost, FindsOurPluginUnderOurUri)
 
     EXPECT_EQ (description->fileOrIdentifier, ORVENNA_LV2_URI);
     EXPECT_EQ (description->pluginFormatName, "LV2");
-    EXPECT_EQ (description->name, "Orvenna");
-    EXPECT_EQ (description->manufacturerName, "Ostrevane");
-    EXPECT_FALSE (description->isInstrument);
-    EXPECT_EQ (description->numInputChannels, 2);
-    EXPECT_EQ (description->numOutputChannels, 2);
+    expectScannedAsOurStereoEffect (*description);
 }
 
 TEST (Lv2JuceHost, IsAStereoEffectWithAnEditor)
 {
     auto instance = createBuiltLv2Instance();
     ASSERT_NE (instance, nullptr);
-
-    EXPECT_EQ (instance->getMainBusNumInputChannels(), 2);
-    EXPECT_EQ (instance->getMainBusNumOutputChannels(), 2);
-    EXPECT_FALSE (instance->acceptsMidi());
-    EXPECT_FALSE (instance->producesMidi());
-    EXPECT_TRUE (instance->hasEditor());
+    expectStereoEffectWithEditor (*instance);
 }
 
 // LV2 leaves the order of parameters to the host (JUCE's sorts them by URI), so they are found by ID.
@@ -226,17 +217,6 @@ TEST (Lv2JuceHost, ProcessesAudioInPlaceWithFiniteOutput)
     constexpr int blockSize = 256;
     auto instance = createBuiltLv2Instance (48000.0, blockSize);
     ASSERT_NE (instance, nullptr);
-    instance->prepareToPlay (48000.0, blockSize);
-
-    auto audio = makeDrumLoop (48000.0, 48000);
-    const auto inputRms = audio.getRMSLevel (0, 0, audio.getNumSamples());
-    processInBlocks (*instance, audio, blockSize);
-    instance->releaseResources();
-
-    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-            ASSERT_TRUE (std::isfinite (audio.getSample (channel, i)));
-
-    EXPECT_GT (audio.getRMSLevel (0, 0, audio.getNumSamples()), 0.1f * inputRms);
+    expectProcessesDrumsInPlace (*instance, blockSize);
 }
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace orvenna::testing
 {
 
@@ -101,6 +103,39 @@ void processInBlocks (juce::AudioPluginInstance& instance, juce::AudioBuffer<flo
         juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, length);
         instance.processBlock (block, midi);
     }
+}
+
+void expectScannedAsOurStereoEffect (const juce::PluginDescription& description)
+{
+    EXPECT_EQ (description.name, "Orvenna");
+    EXPECT_EQ (description.manufacturerName, "Ostrevane");
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (description.numInputChannels, 2);
+    EXPECT_EQ (description.numOutputChannels, 2);
+}
+
+void expectStereoEffectWithEditor (juce::AudioPluginInstance& instance)
+{
+    EXPECT_EQ (instance.getMainBusNumInputChannels(), 2);
+    EXPECT_EQ (instance.getMainBusNumOutputChannels(), 2);
+    EXPECT_FALSE (instance.acceptsMidi());
+    EXPECT_FALSE (instance.producesMidi());
+    EXPECT_TRUE (instance.hasEditor());
+}
+
+void expectProcessesDrumsInPlace (juce::AudioPluginInstance& instance, int blockSize)
+{
+    instance.prepareToPlay (48000.0, blockSize);
+    auto audio = makeDrumLoop (48000.0, 48000);
+    const auto inputRms = audio.getRMSLevel (0, 0, audio.getNumSamples());
+    processInBlocks (instance, audio, blockSize);
+    instance.releaseResources();
+
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (audio.getSample (channel, i))) << "channel " << channel << ", sample " << i;
+
+    EXPECT_GT (audio.getRMSLevel (0, 0, audio.getNumSamples()), 0.1f * inputRms);
 }
 
 } // namespace orvenna::testing

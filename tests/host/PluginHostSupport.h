@@ -33,4 +33,10 @@ juce::AudioBuffer<float> makeDrumLoop (double sampleRate, int numSamples, int hi
 /** Processes a whole buffer through an instance in blocks of the given size. */
 void processInBlocks (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& audio, int blockSize);
 
+/** Checks shared by every format's scan and instance: our name and maker, a stereo effect (no
+    MIDI) with an editor, and drums processed in place into finite, audible output. */
+void expectScannedAsOurStereoEffect (const juce::PluginDescription& description);
+void expectStereoEffectWithEditor (juce::AudioPluginInstance& instance);
+void expectProcessesDrumsInPlace (juce::AudioPluginInstance& instance, int blockSize);
+
 } // namespace orvenna::testing

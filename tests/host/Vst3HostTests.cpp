@@ -15,14 +15,10 @@ TEST (Vst3Host, ScanShowsTheIdentityOfAStereoEffect)
     const auto description = describeBuiltVst3();
     ASSERT_NE (description, nullptr);
 
-    EXPECT_EQ (description->name, "Orvenna");
-    EXPECT_EQ (description->manufacturerName, "Ostrevane");
+    expectScannedAsOurStereoEffect (*description);
     EXPECT_EQ (description->version, "1.0.0");
     EXPECT_EQ (description->category, "Fx|Dynamics");
     EXPECT_EQ (description->pluginFormatName, "VST3");
-    EXPECT_FALSE (description->isInstrument);
-    EXPECT_EQ (description->numInputChannels, 2);
-    EXPECT_EQ (description->numOutputChannels, 2);
 }
 
 TEST (Vst3Host, NegotiatesStereoOnly)
@@ -43,12 +39,7 @@ TEST (Vst3Host, NegotiatesStereoOnly)
     EXPECT_FALSE (instance->checkBusesLayoutSupported (layoutOf (Set::mono(), Set::stereo())));
     EXPECT_FALSE (instance->checkBusesLayoutSupported (layoutOf (Set::stereo(), Set::mono())));
     EXPECT_FALSE (instance->checkBusesLayoutSupported (layoutOf (Set::mono(), Set::mono())));
-
-    EXPECT_EQ (instance->getMainBusNumInputChannels(), 2);
-    EXPECT_EQ (instance->getMainBusNumOutputChannels(), 2);
-    EXPECT_FALSE (instance->acceptsMidi());
-    EXPECT_FALSE (instance->producesMidi());
-    EXPECT_TRUE (instance->hasEditor());
+    expectStereoEffectWithEditor (*instance);
 }
 
 TEST (Vst3Host, ListsEveryParameterInTableOrderWithNamesDefaultsAndTexts)
@@ -107,17 +98,6 @@ TEST (Vst3Host, ProcessesAudioInPlaceWithFiniteOutput)
 {
     auto instance = createBuiltVst3Instance (48000.0, 256);
     ASSERT_NE (instance, nullptr);
-    instance->prepareToPlay (48000.0, 256);
-
-    auto audio = makeDrumLoop (48000.0, 48000);
-    const auto inputRms = audio.getRMSLevel (0, 0, audio.getNumSamples());
-    processInBlocks (*instance, audio, 256);
-    instance->releaseResources();
-
-    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-            ASSERT_TRUE (std::isfinite (audio.getSample (channel, i)));
-
-    EXPECT_GT (audio.getRMSLevel (0, 0, audio.getNumSamples()), 0.1f * inputRms);
+    expectProcessesDrumsInPlace (*instance, 256);
 }
 } // namespace
