@@ -40,21 +40,15 @@ public:
     void setTilt (float decibels) noexcept
     {
         const float clamped = std::clamp (decibels, -12.0f, 12.0f);
-        if (clamped != tiltDb)
-        {
-            tiltDb = clamped;
+        if (dspmath::changeTo (tiltDb, clamped))
             updateTiltCoefficients();
-        }
     }
 
     void setDamping (float value) noexcept
     {
         const float clamped = std::clamp (value, 0.0f, 1.0f);
-        if (clamped != damping)
-        {
-            damping = clamped;
+        if (dspmath::changeTo (damping, clamped))
             updateFall();
-        }
     }
 
     /** Restarts the damping clock and empties the low-pass; the tilt filter keeps its memory. */

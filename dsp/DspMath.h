@@ -9,6 +9,17 @@ namespace dspmath
 inline constexpr float twoPi = 6.2831855f;
 inline constexpr float pi = 3.1415927f;
 
+/** Stores `value` in `field` and tells whether it changed, so a setter recomputes what depends on
+    the field only when it has to. */
+inline bool changeTo (float& field, float value) noexcept
+{
+    if (field == value)
+        return false;
+
+    field = value;
+    return true;
+}
+
 /** A sample rate that is not above zero is replaced by 44.1 kHz. */
 inline double validSampleRate (double sampleRate) noexcept
 {

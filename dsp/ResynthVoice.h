@@ -84,9 +84,8 @@ struct NoiseBurst
     void setDuration (float milliseconds) noexcept
     {
         const float clamped = std::clamp (milliseconds, 1.0f, 500.0f);
-        if (clamped != durationMs)
+        if (dspmath::changeTo (durationMs, clamped))
         {
-            durationMs = clamped;
             clock.length = dspmath::burstLengthInSamples (durationMs, rate);
             aimEnvelope();
         }
@@ -95,11 +94,8 @@ struct NoiseBurst
     void setDecay (float value) noexcept
     {
         const float clamped = std::clamp (value, 0.1f, 1.0f);
-        if (clamped != decay)
-        {
-            decay = clamped;
+        if (dspmath::changeTo (decay, clamped))
             aimEnvelope();
-        }
     }
 
     void trigger() noexcept
@@ -233,11 +229,8 @@ struct FmBlip
 
     void setDecay (float value) noexcept
     {
-        if (value != decay)
-        {
-            decay = value;
+        if (dspmath::changeTo (decay, value))
             aimEnvelopes();
-        }
     }
 
     void trigger() noexcept
@@ -328,11 +321,8 @@ struct WaveshapeBurst
 
     void setDecay (float value) noexcept
     {
-        if (value != decay)
-        {
-            decay = value;
+        if (dspmath::changeTo (decay, value))
             aimEnvelope();
-        }
     }
 
     void trigger() noexcept
@@ -400,30 +390,21 @@ struct AdditiveBurst
     void setBrightness (float value) noexcept
     {
         const float clamped = std::clamp (value, 0.0f, 1.0f);
-        if (clamped != brightness)
-        {
-            brightness = clamped;
+        if (dspmath::changeTo (brightness, clamped))
             updatePartialLevels();
-        }
     }
 
     void setInharmonicity (float value) noexcept
     {
         const float clamped = std::clamp (value, 0.0f, 1.0f);
-        if (clamped != inharmonicity)
-        {
-            inharmonicity = clamped;
+        if (dspmath::changeTo (inharmonicity, clamped))
             updatePartialIncrements();
-        }
     }
 
     void setDecay (float value) noexcept
     {
-        if (value != decay)
-        {
-            decay = value;
+        if (dspmath::changeTo (decay, value))
             aimEnvelopes();
-        }
     }
 
     void trigger() noexcept
@@ -544,11 +525,8 @@ struct AirBurst
 
     void setDecay (float value) noexcept
     {
-        if (value != decay)
-        {
-            decay = value;
+        if (dspmath::changeTo (decay, value))
             aimEnvelope();
-        }
     }
 
     void trigger() noexcept
@@ -627,9 +605,8 @@ struct ClickBurst
 
     void setDecay (float value) noexcept
     {
-        if (value != decay)
+        if (dspmath::changeTo (decay, value))
         {
-            decay = value;
             if (clock.active)
                 amplitude.aim ((1.0f - decay) * 8.0f + 4.0f, clock.position, clock.length);
         }

@@ -23,21 +23,15 @@ public:
     void setAttackDb (float decibels) noexcept
     {
         const float clamped = std::clamp (decibels, -15.0f, 15.0f);
-        if (clamped != attackDb)
-        {
-            attackDb = clamped;
+        if (dspmath::changeTo (attackDb, clamped))
             attackGain = std::pow (10.0f, attackDb / 20.0f);
-        }
     }
 
     void setSustainDb (float decibels) noexcept
     {
         const float clamped = std::clamp (decibels, -24.0f, 24.0f);
-        if (clamped != sustainDb)
-        {
-            sustainDb = clamped;
+        if (dspmath::changeTo (sustainDb, clamped))
             sustainGain = std::pow (10.0f, sustainDb / 20.0f);
-        }
     }
 
     /** Runs the detector on `detectorInput`, then returns `x` shaped by the attack and sustain gains. */
