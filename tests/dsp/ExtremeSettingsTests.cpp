@@ -44,7 +44,8 @@ void PrintTo (const ExtremeCase& c, std::ostream* stream)
     *stream << "engine " << c.engine << " at " << c.sampleRate << " Hz";
 }
 
-/** Full-scale hits of a few shapes, four a second, in both channels (the second one inverted). */
+/** Four hits a second, a decaying tone and a 64-sample full-scale pulse in turn; the second channel
+    is the first inverted. */
 float hits (int channel, int n, double sampleRate)
 {
     const int period = static_cast<int> (sampleRate / 4.0);
