@@ -7,6 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/sanitizer-builds.sh
+source tools/virtual-screen.sh
 
 jobs=$(nproc)
 
@@ -15,7 +16,7 @@ run_asan() {
     cmake --build build-asan -j"$jobs"
     # The LV2 tool tests run Debian's uninstrumented jalv and lv2info, which cannot load an
     # instrumented plug-in; the lilv and JUCE-hosted LV2 tests cover that bundle here.
-    xvfb-run -a -s "-screen 0 1280x1024x24" \
+    with_virtual_screen \
         ctest --test-dir build-asan --output-on-failure --timeout 900 -j"$jobs" -E '^lv2_tools\.'
 }
 
