@@ -33,22 +33,16 @@ constexpr Window onset { 0, 240 };       // the first 5 ms
 constexpr Window tail { 4800, 9600 };    // 100 to 200 ms after the hit
 constexpr Window afterOnset { 0, 2400 }; // the first 50 ms
 
-float meanPeak (const juce::AudioBuffer<float>& audio, Window window)
+/** The peak (or RMS) level inside the window, averaged over every hit but the first: the detector
+    starts from silence there. */
+float meanOverHits (const juce::AudioBuffer<float>& audio, Window window, bool peak)
 {
-    // Skip the first hit: the detector starts from silence there.
+    const int length = window.to - window.from;
     float sum = 0.0f;
     int hits = 0;
     for (int start = hitPeriod; start + window.to <= audio.getNumSamples(); start += hitPeriod, ++hits)
-        sum += audio.getMagnitude (0, start + window.from, window.to - window.from);
-    return sum / static_cast<float> (hits);
-}
-
-float meanRms (const juce::AudioBuffer<float>& audio, Window window)
-{
-    float sum = 0.0f;
-    int hits = 0;
-    for (int start = hitPeriod; start + window.to <= audio.getNumSamples(); start += hitPeriod, ++hits)
-        sum += audio.getRMSLevel (0, start + window.from, window.to - window.from);
+        sum += peak ? audio.getMagnitude (0, start + window.from, length)
+                    : audio.getRMSLevel (0, start + window.from, length);
     return sum / static_cast<float> (hits);
 }
 
@@ -87,10 +81,7 @@ TEST_P (Vst3Audio, ParametersChangeTheDrumsAsTheySay)
     ASSERT_GT (unchanged.getNumSamples(), 0);
     ASSERT_GT (changed.getNumSamples(), 0);
 
-    const auto measure = [&c] (const juce::AudioBuffer<float>& audio)
-    { return c.measurePeak ? meanPeak (audio, c.window) : meanRms (audio, c.window); };
-
-    const auto ratio = measure (changed) / measure (unchanged);
+    const auto ratio = meanOverHits (changed, c.window, c.measurePeak) / meanOverHits (unchanged, c.window, c.measurePeak);
     if (c.minimumRatio >= 1.0f)
         EXPECT_GT (ratio, c.minimumRatio) << c.description;
     else

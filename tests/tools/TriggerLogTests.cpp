@@ -23,35 +23,34 @@ juce::AudioBuffer<float> stepBlock (int numSamples)
     return buffer;
 }
 
-TEST (TriggerLog, NamesTheEngineEachTransientSampleTriggered)
+/** The log of one 100-sample step block through a fresh engine (entries start at 42, never an engine). */
+std::vector<std::int8_t> logOfStepBlock (const ParameterSnapshot& snapshot)
 {
     TransientEngine engine;
     engine.prepare (48000.0, 100, 2);
     std::vector<std::int8_t> log (100, 42);
     engine.setTriggerLog (log.data(), 100);
-
-    ParameterSnapshot snapshot;
-    snapshot.cycleEnabled = true; // Sequential, hold 1: each transient sample moves the cycler on
     auto block = stepBlock (100);
     engine.process (block, snapshot);
+    return log;
+}
+
+TEST (TriggerLog, NamesTheEngineEachTransientSampleTriggered)
+{
+    ParameterSnapshot snapshot;
+    snapshot.cycleEnabled = true; // Sequential, hold 1: each transient sample moves the cycler on
 
     std::vector<std::int8_t> expected (100, TransientEngine::noTrigger);
     expected[50] = 0; // Noise, then the cycler's next engine on the second transient sample
     expected[51] = 1;
-    EXPECT_EQ (log, expected);
+    EXPECT_EQ (logOfStepBlock (snapshot), expected);
 }
 
 TEST (TriggerLog, LogsTheSelectedEngineWithoutCycling)
 {
-    TransientEngine engine;
-    engine.prepare (48000.0, 100, 2);
-    std::vector<std::int8_t> log (100, 42);
-    engine.setTriggerLog (log.data(), 100);
-
     ParameterSnapshot snapshot;
     snapshot.engineIndex = 5;
-    auto block = stepBlock (100);
-    engine.process (block, snapshot);
+    const auto log = logOfStepBlock (snapshot);
 
     EXPECT_EQ (log[50], 5);
     EXPECT_EQ (log[51], 5);
