@@ -107,14 +107,8 @@ void TransientEngine::process (juce::AudioBuffer<float>& buffer, const Parameter
     else
         motionTick = 0;
 
-    pushBaseValues (channels, snapshot, settings.selectedEngine, settings.base);
+    pushBaseValues (channels, snapshot, settings.selectedEngine, valuesAtBlockStart (snapshot, settings.base));
 
-    auto modulated = settings.base;
-    if (settings.motionActive)
-    {
-        applySwing (0.0f, firstEngineParameters, settings.base, modulated);
-        applySwing (0.0f, secondEngineParameters, settings.base, modulated);
-    }
     float blockActivity = 0.0f;
     std::fill (gainChanges.begin(), gainChanges.begin() + channels, GainChangeTracker {});
 
@@ -126,7 +120,7 @@ void TransientEngine::process (juce::AudioBuffer<float>& buffer, const Parameter
 
     float* const* data = buffer.getArrayOfWritePointers();
     for (int offset = 0; offset < numSamples; offset += chunkSize)
-        processChunk (data, offset, std::min (chunkSize, numSamples - offset), settings, lockstep, modulated, blockActivity);
+        processChunk (data, offset, std::min (chunkSize, numSamples - offset), settings, lockstep, blockActivity);
 
     if (lockstep)
         for (size_t c = 1; c < static_cast<size_t> (channels); ++c)
@@ -138,7 +132,7 @@ void TransientEngine::process (juce::AudioBuffer<float>& buffer, const Parameter
 /** The work of a run of samples, in an order that no stage can tell from sample by sample: what
     all channels share first (detection, the cycler, motion), then each channel's stages. */
 void TransientEngine::processChunk (float* const* data, int offset, int length, const BlockSettings& settings,
-                                    bool lockstep, ModulatedParameters& modulated, float& blockActivity) noexcept
+                                    bool lockstep, float& blockActivity) noexcept
 {
     auto& shared = *scratch;
     const int channels = settings.channels;
@@ -159,7 +153,7 @@ void TransientEngine::processChunk (float* const* data, int offset, int length, 
     logTriggers (offset, length);
 
     if (settings.motionActive)
-        runMotionChunk (data, offset, length, settings, modulated);
+        runMotionChunk (data, offset, length, settings);
     else
         std::fill (shared.push.begin(), shared.push.begin() + length, false);
 
@@ -221,8 +215,7 @@ void TransientEngine::logTriggers (int offset, int length) noexcept
 /** Steps motion through the chunk. The modulated values are worked out only where a stage reads
     them: at pushes, and at transients that hand a cycled engine its parameters; in between, the
     oscillators just step. */
-void TransientEngine::runMotionChunk (float* const* data, int offset, int length, const BlockSettings& settings,
-                                      ModulatedParameters& modulated) noexcept
+void TransientEngine::runMotionChunk (float* const* data, int offset, int length, const BlockSettings& settings) noexcept
 {
     auto& shared = *scratch;
     const auto count = static_cast<size_t> (length);
@@ -252,7 +245,7 @@ void TransientEngine::runMotionChunk (float* const* data, int offset, int length
         stepped = static_cast<int> (i) + 1;
 
         const float amount = std::clamp (shared.motionAmount[i], 0.0f, 1.0f) * 0.75f + 0.25f;
-        readMotion (pushing, amount, settings.base, modulated);
+        readMotion (pushing, amount, settings.base);
         shared.values[i] = modulated;
     }
 
@@ -482,10 +475,39 @@ void TransientEngine::pushModulatedValues (int channel, const ModulatedParameter
     voices[c].applyEngineParameters (channelEngines[c], values);
 }
 
+/** The values the stages take at a block start. A field whose lane is off takes its new base value
+    at once; a field whose lane is on keeps what motion last gave it, until the next push works from
+    the new base. So the stages hear the same values at every sample wherever the host's blocks
+    start. */
+ModulatedParameters TransientEngine::valuesAtBlockStart (const ParameterSnapshot& snapshot,
+                                                         const ModulatedParameters& base) noexcept
+{
+    auto values = base;
+    for (size_t lane = 0; lane < singleFieldLaneTargets.size(); ++lane)
+    {
+        auto field = singleFieldLaneTargets[lane].field;
+        if (snapshot.motion[lane].enabled)
+            values.*field = modulated.*field;
+        else
+            modulated.*field = base.*field;
+    }
+
+    const auto takeLane = [&] (size_t lane, const auto& targets)
+    {
+        if (! snapshot.motion[lane].enabled)
+            applySwing (0.0f, targets, base, modulated);
+        else
+            for (const auto& target : targets)
+                values.*target.field = modulated.*target.field;
+    };
+    takeLane (7, firstEngineParameters);
+    takeLane (8, secondEngineParameters);
+    return values;
+}
+
 /** The modulated values at one sample, each oscillator stepping past it: lanes 0 to 6 are read
     only when the values are pushed, lanes 7 and 8 whenever this is called. */
-void TransientEngine::readMotion (bool pushing, float amount, const ModulatedParameters& base,
-                                  ModulatedParameters& modulated) noexcept
+void TransientEngine::readMotion (bool pushing, float amount, const ModulatedParameters& base) noexcept
 {
     for (size_t lane = 0; lane < singleFieldLaneTargets.size(); ++lane)
     {

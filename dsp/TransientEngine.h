@@ -230,12 +230,11 @@ private:
     };
 
     void processChunk (float* const* data, int offset, int length, const BlockSettings& settings,
-                       bool lockstep, ModulatedParameters& modulated, float& blockActivity) noexcept;
+                       bool lockstep, float& blockActivity) noexcept;
     void detectChunk (int length, int detectors, float& blockActivity) noexcept;
     void cycleChunk (int length, const BlockSettings& settings) noexcept;
     void logTriggers (int offset, int length) noexcept;
-    void runMotionChunk (float* const* data, int offset, int length, const BlockSettings& settings,
-                         ModulatedParameters& modulated) noexcept;
+    void runMotionChunk (float* const* data, int offset, int length, const BlockSettings& settings) noexcept;
     void processChannelChunk (int channel, float* samples, int offset, int length, const BlockSettings& settings,
                               const ChunkDetection& detection, bool lockstep) noexcept;
     void findRuns (const ChunkDetection& detection, int length) noexcept;
@@ -243,7 +242,8 @@ private:
     void pushBaseValues (int channels, const ParameterSnapshot& snapshot, int selectedEngine,
                          const ModulatedParameters& base) noexcept;
     void pushModulatedValues (int channel, const ModulatedParameters& values) noexcept;
-    void readMotion (bool pushing, float amount, const ModulatedParameters& base, ModulatedParameters& modulated) noexcept;
+    ModulatedParameters valuesAtBlockStart (const ParameterSnapshot& snapshot, const ModulatedParameters& base) noexcept;
+    void readMotion (bool pushing, float amount, const ModulatedParameters& base) noexcept;
     float largestGainChange (int channels) noexcept;
     void updateMeters (float blockActivity, float blockGainChange) noexcept;
 
@@ -261,6 +261,7 @@ private:
     std::vector<int> channelEngines;
     std::array<MotionLfo, numMotionLanes> lfos {};
     EnvelopeFollower envelopeFollower { 44100.0 };
+    ModulatedParameters modulated; // as motion last set them; they outlast the block
     std::vector<ChunkDetection> detections;           // one per channel; the first serves all in lockstep
     std::vector<GainChangeTracker> gainChanges;       // one per channel
     ScratchMemory scratch;

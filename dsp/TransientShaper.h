@@ -16,7 +16,8 @@ public:
     explicit TransientShaper (double sampleRate)
         : coefficients { coefficient (fastAttackMs, sampleRate),      coefficient (slowAttackMs, sampleRate),
                          coefficient (detectorReleaseMs, sampleRate), coefficient (sustainAttackMs, sampleRate),
-                         coefficient (sustainFastReleaseMs, sampleRate), coefficient (sustainSlowReleaseMs, sampleRate) }
+                         coefficient (sustainFastReleaseMs, sampleRate), coefficient (sustainSlowReleaseMs, sampleRate),
+                         transientGrowth (sampleRate) }
     {
     }
 
@@ -65,8 +66,8 @@ public:
             d.slowEnvelope = follow (d.slowEnvelope, a, k.slowAttack, k.detectorRelease);
 
             const float difference = std::max (d.fastEnvelope - d.slowEnvelope, 0.0f);
-            // No hold-off: every sample at which the difference grows by more than half counts.
-            transients[i] = (difference > 1.5f * d.previousDifference) & (difference > 0.001f);
+            // No hold-off: every sample at which the difference grows fast enough counts.
+            transients[i] = (difference > k.growth * d.previousDifference) & (difference > 0.001f);
             d.previousDifference = difference;
             const float amount = d.slowEnvelope > 0.0001f ? std::min (difference / d.slowEnvelope, 1.0f) : 0.0f;
             transientAmounts[i] = amount;
@@ -133,7 +134,19 @@ public:
         sustainAmount = other.sustainAmount;
     }
 
+    /** How much the detector difference must grow from one sample to the next to count as a
+        transient: by half, up to 48 kHz. At higher rates a sample is shorter and the fast follower
+        rises less in it, so the same growth is asked per 48 kHz sample period instead:
+        1.5^(48000 / rate), about 1.2247 at 96 kHz. */
+    static float transientGrowth (double sampleRate) noexcept
+    {
+        const double rate = dspmath::validSampleRate (sampleRate);
+        return rate <= growthReferenceRate ? 1.5f : static_cast<float> (std::pow (1.5, growthReferenceRate / rate));
+    }
+
 private:
+    static constexpr double growthReferenceRate = 48000.0;
+
     static float coefficient (float milliseconds, double sampleRate) noexcept
     {
         return dspmath::onePoleCoefficient (milliseconds, dspmath::validSampleRate (sampleRate));
@@ -198,12 +211,14 @@ private:
         float sustainAttack;
         float sustainFastRelease;
         float sustainSlowRelease;
+        float growth; // the factor a transient's difference must exceed
 
         bool operator== (const Coefficients& other) const noexcept
         {
             return fastAttack == other.fastAttack && slowAttack == other.slowAttack
                 && detectorRelease == other.detectorRelease && sustainAttack == other.sustainAttack
-                && sustainFastRelease == other.sustainFastRelease && sustainSlowRelease == other.sustainSlowRelease;
+                && sustainFastRelease == other.sustainFastRelease && sustainSlowRelease == other.sustainSlowRelease
+                && growth == other.growth;
         }
     };
 

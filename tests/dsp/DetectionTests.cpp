@@ -47,7 +47,11 @@ INSTANTIATE_TEST_SUITE_P (Rates, StepDetection,
                                              StepCase { 48000.0, 0.004f, { 1 } },
                                              StepCase { 44100.0, 0.002f, {} },
                                              StepCase { 48000.0, 0.002f, {} },
-                                             StepCase { 96000.0, 0.01f, { 1 } }));
+                                             // Above 48 kHz the difference must grow by 1.5 per
+                                             // 48 kHz period: 1.2247 per sample at 96 kHz, which the
+                                             // fast follower's rise meets on three samples.
+                                             StepCase { 96000.0, 0.01f, { 1, 2, 3 } },
+                                             StepCase { 192000.0, 0.01f, { 2, 3, 4, 5, 6, 7 } }));
 
 TEST (TransientShaper, SilenceLeavesEveryAmountAtZero)
 {

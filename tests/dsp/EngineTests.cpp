@@ -259,38 +259,70 @@ TEST (TransientEngine, UnpreparedEngineDoesNothing)
     EXPECT_EQ (engine.getNumChannels(), 0);
 }
 
-// With motion on, modulated values reach the stages only where the tick is 0, and every block
-// start restores the base values. A Square lane on the body gain makes that audible sample by sample.
+// With motion on, modulated values reach the stages only where the tick is 0, and a pushed value
+// holds until the next push, across block starts. A Saw lane on the body gain moves the output's
+// level at every push and only there.
 TEST_F (EngineFixture, MotionPushesEveryThirtyTwoSamplesAcrossBlocks)
 {
     auto snapshot = quietSnapshot();
     snapshot.motion[2].enabled = true;
-    snapshot.motion[2].shapeIndex = static_cast<int> (LfoShape::Square);
-    snapshot.motion[2].depth = 1.0f;
+    snapshot.motion[2].shapeIndex = static_cast<int> (LfoShape::Saw);
+    snapshot.motion[2].depth = 0.1f; // keeps the gain inside its range
 
     const auto constant = [] (int, int) { return 0.1f; };
-    run (snapshot, 100, constant, 7); // settles the detector; the tick carries over
+    const auto settled = run (snapshot, 100, constant, 7); // the tick carries over
     ASSERT_EQ (engine.getMotionTick(), 100 % 32);
 
     const auto out = run (snapshot, 300, constant, 1);
+    float previous = settled.getSample (0, 99);
     for (int n = 0; n < 300; ++n)
     {
         const bool pushed = (100 + n) % 32 == 0;
         if (pushed)
-            ASSERT_GT (out.getSample (0, n), 0.15f) << n;
+            ASSERT_NE (out.getSample (0, n), previous) << n;
         else
-            ASSERT_EQ (out.getSample (0, n), 0.1f) << n;
+            ASSERT_EQ (out.getSample (0, n), previous) << n;
+        previous = out.getSample (0, n);
     }
-
-    const auto longBlocks = run (snapshot, 128, constant, 128);
-    const int firstPush = (32 - (400 % 32)) % 32;
-    EXPECT_EQ (longBlocks.getSample (0, firstPush - 1), 0.1f);
-    EXPECT_GT (longBlocks.getSample (0, firstPush + 20), 0.15f) << "a push holds until the next block start";
 
     snapshot.motion[2].enabled = false;
     run (snapshot, 5, constant);
     EXPECT_EQ (engine.getMotionTick(), 0);
 }
+
+// A new base value at a block start reaches the stage at the block's first sample when its lane is
+// off (whether or not another lane runs), and at the next push when its lane is on. A lane at depth 0
+// gives exactly its base, which shows when the new one arrives.
+struct BaseValueChange
+{
+    bool bodyGainLaneOn;
+    int firstSampleWithNewValue;
+};
+
+class BaseValueChanges : public EngineFixture, public ::testing::WithParamInterface<BaseValueChange>
+{
+};
+
+TEST_P (BaseValueChanges, ReachTheStageWhereExpected)
+{
+    auto snapshot = quietSnapshot();
+    snapshot.motion[0].enabled = true; // keeps motion running in both cases
+    snapshot.motion[0].depth = 0.0f;
+    snapshot.motion[2].enabled = GetParam().bodyGainLaneOn;
+    snapshot.motion[2].depth = 0.0f;
+
+    const auto constant = [] (int, int) { return 0.1f; };
+    run (snapshot, 100, constant, 100);
+    ASSERT_EQ (engine.getMotionTick(), 4);
+
+    snapshot.bodyGain = 0.5f;
+    const auto out = run (snapshot, 64, constant, 64);
+    for (int n = 0; n < 64; ++n)
+        ASSERT_EQ (out.getSample (0, n), n < GetParam().firstSampleWithNewValue ? 0.1f : 0.05f) << n;
+}
+
+INSTANTIATE_TEST_SUITE_P (Motion, BaseValueChanges,
+                          ::testing::Values (BaseValueChange { false, 0 }, BaseValueChange { true, 28 }));
 
 TEST_F (EngineFixture, MotionStartsWithAPushAtTheFirstSample)
 {
