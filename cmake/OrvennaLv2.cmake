@@ -9,11 +9,8 @@
 # Include this after juce_add_plugin: post-build commands run in the order they were added, so the
 # fix must be added after JUCE's own.
 
-add_executable(orvenna_lv2_ttl_fix
-    "${PROJECT_SOURCE_DIR}/tools/lv2/Lv2TtlFix.cpp"
-    "${PROJECT_SOURCE_DIR}/parameters/ParameterDefinitions.cpp"
-    "${PROJECT_SOURCE_DIR}/parameters/MotionLaneParameters.cpp")
-target_include_directories(orvenna_lv2_ttl_fix PRIVATE "${PROJECT_SOURCE_DIR}")
+add_executable(orvenna_lv2_ttl_fix "${PROJECT_SOURCE_DIR}/tools/lv2/Lv2TtlFix.cpp")
+target_link_libraries(orvenna_lv2_ttl_fix PRIVATE orvenna_parameter_table)
 target_compile_options(orvenna_lv2_ttl_fix PRIVATE ${ORVENNA_WARNING_FLAGS})
 
 add_dependencies(Orvenna_LV2 orvenna_lv2_ttl_fix)

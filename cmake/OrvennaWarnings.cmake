@@ -16,11 +16,3 @@ function(orvenna_add_sources target)
     set_source_files_properties(${absolute_sources} TARGET_DIRECTORY ${target}
         PROPERTIES COMPILE_OPTIONS "${ORVENNA_WARNING_FLAGS}")
 endfunction()
-
-# Lets a program or test compile against the same JUCE configuration as the plug-in's shared code
-# and link that code, without compiling JUCE's modules a second time.
-function(orvenna_use_shared_code target)
-    target_link_libraries(${target} PRIVATE Orvenna)
-    target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:Orvenna,INCLUDE_DIRECTORIES>)
-    target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:Orvenna,COMPILE_DEFINITIONS>)
-endfunction()

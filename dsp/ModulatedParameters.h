@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/ParameterSnapshot.h"
+#include "parameters/ParameterSnapshot.h"
 
 #include <array>
 

@@ -7,7 +7,7 @@
 #include "dsp/OutputMixer.h"
 #include "dsp/ResynthVoice.h"
 #include "dsp/TransientShaper.h"
-#include "plugin/ParameterSnapshot.h"
+#include "parameters/ParameterSnapshot.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

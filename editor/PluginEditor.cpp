@@ -561,3 +561,9 @@ void OrvennaAudioProcessorEditor::showStatus (const juce::String& text)
 {
     statusLabel.setText (text, juce::dontSendNotification);
 }
+
+// The processor's editor is made here, above the processor's own layer, which knows no window.
+juce::AudioProcessorEditor* OrvennaAudioProcessor::createEditor()
+{
+    return new OrvennaAudioProcessorEditor (*this);
+}

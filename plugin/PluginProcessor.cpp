@@ -1,6 +1,5 @@
 #include "plugin/PluginProcessor.h"
 
-#include "editor/PluginEditor.h"
 #include "parameters/ParameterFactory.h"
 
 #include <cmath>
@@ -189,11 +188,6 @@ bool OrvennaAudioProcessor::acceptsMidi() const { return false; }
 bool OrvennaAudioProcessor::producesMidi() const { return false; }
 bool OrvennaAudioProcessor::isMidiEffect() const { return false; }
 bool OrvennaAudioProcessor::hasEditor() const { return true; }
-
-juce::AudioProcessorEditor* OrvennaAudioProcessor::createEditor()
-{
-    return new OrvennaAudioProcessorEditor (*this);
-}
 
 bool OrvennaAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

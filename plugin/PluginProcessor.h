@@ -2,7 +2,7 @@
 
 #include "dsp/TransientEngine.h"
 #include "parameters/MotionLaneParameters.h"
-#include "plugin/ParameterSnapshot.h"
+#include "parameters/ParameterSnapshot.h"
 #include "plugin/PublishedValues.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
