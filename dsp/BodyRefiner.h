@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdint>
 
+namespace ostrevane::orvenna::dsp
+{
+
 /** The damping clock a run of low-pass coefficients was computed from, and where it ended. */
 struct DampingRun
 {
@@ -181,3 +184,5 @@ private:
     double fall = 1.0;           // exp(-t / T) at samplesSinceTrigger
     double fallPerSample = 1.0;  // its factor from one sample to the next
 };
+
+} // namespace ostrevane::orvenna::dsp

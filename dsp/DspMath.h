@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdint>
 
+namespace ostrevane::orvenna::dsp
+{
+
 /** Numeric helpers shared by the DSP stages. All audio maths is single precision. */
 namespace dspmath
 {
@@ -89,3 +92,5 @@ struct DecayCurve
     void advance() noexcept { value *= factor; }
 };
 } // namespace dspmath
+
+} // namespace ostrevane::orvenna::dsp

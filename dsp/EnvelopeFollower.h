@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace ostrevane::orvenna::dsp
+{
+
 /** Peak follower of the input loudness that scales the depth of the motion lanes. */
 class EnvelopeFollower
 {
@@ -75,3 +78,5 @@ private:
     float releaseCoeff = 0.0f;
     float envelope = 0.0f;
 };
+
+} // namespace ostrevane::orvenna::dsp

@@ -4,6 +4,11 @@
 
 #include <array>
 
+namespace ostrevane::orvenna::dsp
+{
+using parameters::MotionLaneSnapshot;
+using parameters::ParameterSnapshot;
+
 /** The twenty values that motion may move, sample by sample. At every block start they hold the
     snapshot's values of the same names. */
 struct ModulatedParameters
@@ -47,14 +52,23 @@ struct MotionTarget
     float maximum;
 };
 
+/** The field and the motion range of the parameter behind it. */
+constexpr MotionTarget motionTarget (float ModulatedParameters::*field, parameters::ParameterIndex parameter) noexcept
+{
+    const auto range = parameters::motionRangeOf (parameter);
+    return { field, range.minimum, range.maximum };
+}
+
 /** Lanes 0 to 6 move one field each, in lane order; lanes 7 and 8 ("Synth Param A" and "B") move
     every engine's own parameters, in the tables of dsp/ResynthVoice.h. */
 inline constexpr std::array<MotionTarget, 7> singleFieldLaneTargets {{
-    { &ModulatedParameters::attack, -15.0f, 15.0f },
-    { &ModulatedParameters::sustain, -24.0f, 24.0f },
-    { &ModulatedParameters::bodyGain, 0.06309573f, 3.9810717f },
-    { &ModulatedParameters::bodyTilt, -12.0f, 12.0f },
-    { &ModulatedParameters::bodyDamping, 0.0f, 1.0f },
-    { &ModulatedParameters::synthLevel, 0.001f, 3.9810717f },
-    { &ModulatedParameters::synthDecay, 0.1f, 1.0f },
+    motionTarget (&ModulatedParameters::attack, parameters::ParameterIndex::attack),
+    motionTarget (&ModulatedParameters::sustain, parameters::ParameterIndex::sustain),
+    motionTarget (&ModulatedParameters::bodyGain, parameters::ParameterIndex::bodyGain),
+    motionTarget (&ModulatedParameters::bodyTilt, parameters::ParameterIndex::bodyTilt),
+    motionTarget (&ModulatedParameters::bodyDamping, parameters::ParameterIndex::bodyDamping),
+    motionTarget (&ModulatedParameters::synthLevel, parameters::ParameterIndex::synthLevel),
+    motionTarget (&ModulatedParameters::synthDecay, parameters::ParameterIndex::synthDecay),
 }};
+
+} // namespace ostrevane::orvenna::dsp

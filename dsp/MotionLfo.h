@@ -6,6 +6,9 @@
 #include <array>
 #include <cmath>
 
+namespace ostrevane::orvenna::dsp
+{
+
 /** The index of a motion lane's shape choice. */
 enum class LfoShape : int
 {
@@ -152,3 +155,5 @@ private:
     int rateIndex = defaultRateIndex;
     float bpm = 120.0f;
 };
+
+} // namespace ostrevane::orvenna::dsp

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace ostrevane::orvenna::dsp
+{
+
 /** One channel's last stage: linear dry/wet crossfade, output gain and a soft clipper with its
     knee at -1 dBFS. */
 class OutputMixer
@@ -47,3 +50,5 @@ private:
     float dryWet = 1.0f;
     float outputGain = 1.0f;
 };
+
+} // namespace ostrevane::orvenna::dsp

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstdint>
 
+namespace ostrevane::orvenna::dsp
+{
+
 /** The engine index, in the order of the engine choice's labels. */
 enum class ResynthEngine : int
 {
@@ -805,25 +808,36 @@ struct EngineParameter
     void (ResynthVoice::*apply) (float) noexcept;
 };
 
+/** An engine's parameter: its field, the motion range of the parameter behind it, its setter. */
+constexpr EngineParameter engineParameter (ResynthEngine engine, float ModulatedParameters::*field,
+                                           parameters::ParameterIndex parameter,
+                                           void (ResynthVoice::*apply) (float) noexcept) noexcept
+{
+    const auto range = parameters::motionRangeOf (parameter);
+    return { engine, field, range.minimum, range.maximum, apply };
+}
+
+using P = parameters::ParameterIndex;
+
 /** The first parameter of every engine, in engine order; "Synth Param A" moves them all at once. */
 inline constexpr std::array<EngineParameter, numResynthEngines> firstEngineParameters {{
-    { ResynthEngine::Noise, &ModulatedParameters::noiseDurationMs, 5.0f, 500.0f, &ResynthVoice::setNoiseDuration },
-    { ResynthEngine::Impulse, &ModulatedParameters::impFreq, 100.0f, 10000.0f, &ResynthVoice::setImpulseFrequency },
-    { ResynthEngine::FM, &ModulatedParameters::fmRatio, 0.5f, 16.0f, &ResynthVoice::setFmRatio },
-    { ResynthEngine::Waveshape, &ModulatedParameters::waveshapeDrive, 1.0f, 20.0f, &ResynthVoice::setWaveshapeDrive },
-    { ResynthEngine::Additive, &ModulatedParameters::additiveBrightness, 0.0f, 1.0f, &ResynthVoice::setAdditiveBrightness },
-    { ResynthEngine::Air, &ModulatedParameters::airFreq, 100.0f, 8000.0f, &ResynthVoice::setAirFrequency },
-    { ResynthEngine::Click, &ModulatedParameters::clickPitch, 50.0f, 500.0f, &ResynthVoice::setClickPitch },
+    engineParameter (ResynthEngine::Noise, &ModulatedParameters::noiseDurationMs, P::noiseDuration, &ResynthVoice::setNoiseDuration),
+    engineParameter (ResynthEngine::Impulse, &ModulatedParameters::impFreq, P::impulseFrequency, &ResynthVoice::setImpulseFrequency),
+    engineParameter (ResynthEngine::FM, &ModulatedParameters::fmRatio, P::fmRatio, &ResynthVoice::setFmRatio),
+    engineParameter (ResynthEngine::Waveshape, &ModulatedParameters::waveshapeDrive, P::waveshapeDrive, &ResynthVoice::setWaveshapeDrive),
+    engineParameter (ResynthEngine::Additive, &ModulatedParameters::additiveBrightness, P::additiveBrightness, &ResynthVoice::setAdditiveBrightness),
+    engineParameter (ResynthEngine::Air, &ModulatedParameters::airFreq, P::airFrequency, &ResynthVoice::setAirFrequency),
+    engineParameter (ResynthEngine::Click, &ModulatedParameters::clickPitch, P::clickPitch, &ResynthVoice::setClickPitch),
 }};
 
 /** The second parameter of every engine that has one (all but Noise); "Synth Param B" moves them. */
 inline constexpr std::array<EngineParameter, numResynthEngines - 1> secondEngineParameters {{
-    { ResynthEngine::Impulse, &ModulatedParameters::impResonance, 0.0f, 0.995f, &ResynthVoice::setImpulseResonance },
-    { ResynthEngine::FM, &ModulatedParameters::fmIndex, 0.0f, 10.0f, &ResynthVoice::setFmIndex },
-    { ResynthEngine::Waveshape, &ModulatedParameters::waveshapeTone, 0.0f, 1.0f, &ResynthVoice::setWaveshapeTone },
-    { ResynthEngine::Additive, &ModulatedParameters::additiveInharmonicity, 0.0f, 1.0f, &ResynthVoice::setAdditiveInharmonicity },
-    { ResynthEngine::Air, &ModulatedParameters::airBandwidth, 0.0f, 1.0f, &ResynthVoice::setAirBandwidth },
-    { ResynthEngine::Click, &ModulatedParameters::clickSweep, 0.0f, 1.0f, &ResynthVoice::setClickSweep },
+    engineParameter (ResynthEngine::Impulse, &ModulatedParameters::impResonance, P::impulseResonance, &ResynthVoice::setImpulseResonance),
+    engineParameter (ResynthEngine::FM, &ModulatedParameters::fmIndex, P::fmIndex, &ResynthVoice::setFmIndex),
+    engineParameter (ResynthEngine::Waveshape, &ModulatedParameters::waveshapeTone, P::waveshapeTone, &ResynthVoice::setWaveshapeTone),
+    engineParameter (ResynthEngine::Additive, &ModulatedParameters::additiveInharmonicity, P::additiveInharmonicity, &ResynthVoice::setAdditiveInharmonicity),
+    engineParameter (ResynthEngine::Air, &ModulatedParameters::airBandwidth, P::airBandwidth, &ResynthVoice::setAirBandwidth),
+    engineParameter (ResynthEngine::Click, &ModulatedParameters::clickSweep, P::clickSweep, &ResynthVoice::setClickSweep),
 }};
 
 inline void ResynthVoice::setAllEngineParameters (const ModulatedParameters& values) noexcept
@@ -863,3 +877,5 @@ inline void ResynthVoice::applyEngineParameters (int engineIndex, const Modulate
         (this->*second.apply) (values.*second.field);
     }
 }
+
+} // namespace ostrevane::orvenna::dsp

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace ostrevane::orvenna::dsp
+{
+
 namespace
 {
 bool anyLaneEnabled (const ParameterSnapshot& snapshot) noexcept
@@ -534,3 +537,5 @@ void TransientEngine::updateMeters (float blockActivity, float blockGainChange) 
 
     gainChangeAmount = 0.1f * blockGainChange + 0.9f * gainChangeAmount;
 }
+
+} // namespace ostrevane::orvenna::dsp

@@ -17,6 +17,9 @@
 #include <tuple>
 #include <vector>
 
+namespace ostrevane::orvenna::dsp
+{
+
 /** The order in which the engine cycler moves: the index of the cycle mode choice. */
 enum class CycleMode : int
 {
@@ -269,3 +272,5 @@ private:
     int triggerLogCapacity = 0;
     std::int8_t* blockTriggerLog = nullptr; // triggerLog when this block fits in it, else null
 };
+
+} // namespace ostrevane::orvenna::dsp

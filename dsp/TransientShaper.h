@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace ostrevane::orvenna::dsp
+{
+
 /** One channel's transient detector and attack/sustain gain stage.
 
     The detector runs on a detector input shared by all channels (the loudest channel's magnitude),
@@ -232,3 +235,5 @@ private:
     float sustainAmount = 0.0f;
     bool transientDetected = false;
 };
+
+} // namespace ostrevane::orvenna::dsp

@@ -14,6 +14,7 @@ namespace
 {
 namespace editor = ostrevane::orvenna::editor;
 namespace palette = ostrevane::orvenna::ui::palette;
+namespace plugin = ostrevane::orvenna::plugin;
 namespace presets = ostrevane::orvenna::presets;
 namespace ui = ostrevane::orvenna::ui;
 
@@ -97,9 +98,9 @@ OrvennaAudioProcessorEditor::OrvennaAudioProcessorEditor (OrvennaAudioProcessor&
       processorRef (owner),
       tooltipWindow (this, tooltipDelayMs),
       engineCycler (owner.parameterTree, [this] { return processorRef.cycleEngineIndex.load(); }),
-      inputMeter ("IN", [this] { return readSparkline (processorRef.inputSparkline); }, palette::phosphorBright,
+      inputMeter ("IN", [this] { return plugin::readSparkline (processorRef.inputSparkline); }, palette::phosphorBright,
                   [this] { return processorRef.transientActivity.load(); }, palette::phosphor),
-      outputMeter ("OUT", [this] { return readSparkline (processorRef.outputSparkline); }, palette::accentLight,
+      outputMeter ("OUT", [this] { return plugin::readSparkline (processorRef.outputSparkline); }, palette::accentLight,
                    [this] { return std::abs (processorRef.gainChangeAmount.load()) * 0.7f; }, palette::accent)
 {
     setLookAndFeel (&phosphorLookAndFeel);

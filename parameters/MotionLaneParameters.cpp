@@ -1,30 +1,30 @@
 #include "parameters/MotionLaneParameters.h"
 
+#include "parameters/ParameterTable.h"
+
 namespace ostrevane::orvenna::parameters
 {
 
 std::vector<std::string> rateDivisionLabels()
 {
-    return { "4 bars", "2 bars", "1 bar", "1/2", "1/4", "1/8", "1/16",
-             "1/32", "1/4T", "1/8T", "1/16T", "1/4D", "1/8D" };
+    return { rateLabels.begin(), rateLabels.end() };
 }
 
 std::vector<std::string> lfoShapeLabels()
 {
-    return { "Sine", "Triangle", "Saw", "Square", "S&H" };
+    return { shapeLabels.begin(), shapeLabels.end() };
 }
 
 void appendMotionLaneDefinitions (std::vector<ParameterDefinition>& table,
                                   const std::string& laneId,
                                   const std::string& laneName)
 {
-    table.push_back (makeBoolDefinition (laneId + laneEnabledSuffix, laneName + " Motion"));
-    table.push_back (makeChoiceDefinition (laneId + laneRateSuffix, laneName + " Rate",
-                                           rateDivisionLabels(), defaultRateIndex));
-    table.push_back (makeFloatDefinition (laneId + laneDepthSuffix, laneName + " Depth",
-                                          0.5f, 0.0f, 1.0f, ValueFormat::Percent));
-    table.push_back (makeChoiceDefinition (laneId + laneShapeSuffix, laneName + " Shape",
-                                           lfoShapeLabels(), 0));
+    // Every lane's rows hold the same values; the first lane's stand for all.
+    const auto rowFor = [] (LaneParameter which) -> const ParameterRow& { return rowOf (laneParameter (0, which)); };
+    table.push_back (makeDefinition (rowFor (LaneParameter::enabled), laneId + laneEnabledSuffix, laneName + " Motion"));
+    table.push_back (makeDefinition (rowFor (LaneParameter::rate), laneId + laneRateSuffix, laneName + " Rate"));
+    table.push_back (makeDefinition (rowFor (LaneParameter::depth), laneId + laneDepthSuffix, laneName + " Depth"));
+    table.push_back (makeDefinition (rowFor (LaneParameter::shape), laneId + laneShapeSuffix, laneName + " Shape"));
 }
 
 } // namespace ostrevane::orvenna::parameters

@@ -1,49 +1,77 @@
 #pragma once
 
+#include "parameters/ParameterTable.h"
+
 #include <array>
+
+namespace ostrevane::orvenna::parameters
+{
+namespace snapshot_defaults
+{
+using P = ParameterIndex;
+
+constexpr float ifMissing (ParameterIndex parameter) noexcept
+{
+    return valueIfMissingOf (parameter);
+}
+
+constexpr int indexIfMissing (ParameterIndex parameter) noexcept
+{
+    return static_cast<int> (valueIfMissingOf (parameter));
+}
+
+constexpr ParameterIndex firstLane (LaneParameter which) noexcept
+{
+    return laneParameter (0, which);
+}
+} // namespace snapshot_defaults
 
 /** One motion lane's settings as read at the start of a block. */
 struct MotionLaneSnapshot
 {
-    bool enabled = false;
-    int rateIndex = 5;
-    float depth = 0.5f;
-    int shapeIndex = 0;
+    bool enabled = snapshot_defaults::ifMissing (snapshot_defaults::firstLane (LaneParameter::enabled)) >= 0.5f;
+    int rateIndex = snapshot_defaults::indexIfMissing (snapshot_defaults::firstLane (LaneParameter::rate));
+    float depth = snapshot_defaults::ifMissing (snapshot_defaults::firstLane (LaneParameter::depth));
+    int shapeIndex = snapshot_defaults::indexIfMissing (snapshot_defaults::firstLane (LaneParameter::shape));
 };
 
-/** Every parameter value the DSP engine reads, taken once at the start of each block.
-    The defaults are the values used when a parameter cannot be found. */
+/** Every parameter value the DSP engine reads, taken once at the start of each block: the only way
+    parameter values reach the DSP. A default is the value used when a parameter cannot be found. */
 struct ParameterSnapshot
 {
-    float attack = 0.0f;
-    float sustain = 0.0f;
-    float bodyGain = 1.0f;
-    float bodyTilt = 0.0f;
-    float bodyDamping = 0.0f;
-    float synthLevel = 0.0f;
-    float synthDecay = 0.5f;
-    int engineIndex = 0;
-    float noiseDurationMs = 50.0f;
-    float impFreq = 1000.0f;
-    float impResonance = 0.7f;
-    float fmRatio = 2.0f;
-    float fmIndex = 3.0f;
-    float waveshapeDrive = 4.0f;
-    float waveshapeTone = 0.5f;
-    float additiveBrightness = 0.5f;
-    float additiveInharmonicity = 0.0f;
-    float airFreq = 2000.0f;
-    float airBandwidth = 0.5f;
-    float clickPitch = 150.0f;
-    float clickSweep = 0.5f;
-    float dryWet = 1.0f;
-    float outputGain = 1.0f;
-    bool cycleEnabled = false;
-    int cycleMode = 0;
-    int cycleHoldIndex = 0;
-    std::array<MotionLaneSnapshot, 9> motion {};
-    float envSensitivity = 0.5f;
-    float envAttackMs = 10.0f;
-    float envReleaseMs = 100.0f;
-    float bpm = 120.0f;
+    using P = ParameterIndex;
+
+    float attack = snapshot_defaults::ifMissing (P::attack);
+    float sustain = snapshot_defaults::ifMissing (P::sustain);
+    float bodyGain = snapshot_defaults::ifMissing (P::bodyGain);
+    float bodyTilt = snapshot_defaults::ifMissing (P::bodyTilt);
+    float bodyDamping = snapshot_defaults::ifMissing (P::bodyDamping);
+    float synthLevel = snapshot_defaults::ifMissing (P::synthLevel);
+    float synthDecay = snapshot_defaults::ifMissing (P::synthDecay);
+    int engineIndex = snapshot_defaults::indexIfMissing (P::engine);
+    float noiseDurationMs = snapshot_defaults::ifMissing (P::noiseDuration);
+    float impFreq = snapshot_defaults::ifMissing (P::impulseFrequency);
+    float impResonance = snapshot_defaults::ifMissing (P::impulseResonance);
+    float fmRatio = snapshot_defaults::ifMissing (P::fmRatio);
+    float fmIndex = snapshot_defaults::ifMissing (P::fmIndex);
+    float waveshapeDrive = snapshot_defaults::ifMissing (P::waveshapeDrive);
+    float waveshapeTone = snapshot_defaults::ifMissing (P::waveshapeTone);
+    float additiveBrightness = snapshot_defaults::ifMissing (P::additiveBrightness);
+    float additiveInharmonicity = snapshot_defaults::ifMissing (P::additiveInharmonicity);
+    float airFreq = snapshot_defaults::ifMissing (P::airFrequency);
+    float airBandwidth = snapshot_defaults::ifMissing (P::airBandwidth);
+    float clickPitch = snapshot_defaults::ifMissing (P::clickPitch);
+    float clickSweep = snapshot_defaults::ifMissing (P::clickSweep);
+    float dryWet = snapshot_defaults::ifMissing (P::dryWet);
+    float outputGain = snapshot_defaults::ifMissing (P::outputGain);
+    bool cycleEnabled = snapshot_defaults::ifMissing (P::cycleEnabled) >= 0.5f;
+    int cycleMode = snapshot_defaults::indexIfMissing (P::cycleMode);
+    int cycleHoldIndex = snapshot_defaults::indexIfMissing (P::cycleHold);
+    std::array<MotionLaneSnapshot, numMotionLanes> motion {};
+    float envSensitivity = snapshot_defaults::ifMissing (P::envSensitivity);
+    float envAttackMs = snapshot_defaults::ifMissing (P::envAttack);
+    float envReleaseMs = snapshot_defaults::ifMissing (P::envRelease);
+    float bpm = 120.0f; // the host's tempo, or Orvenna's own
 };
+
+} // namespace ostrevane::orvenna::parameters

@@ -4,117 +4,83 @@
 
 #include <cmath>
 
-namespace params = ostrevane::orvenna::parameters;
-
+namespace ostrevane::orvenna::plugin
+{
 namespace
 {
-float readFloat (const std::atomic<float>* value, float ifNull)
+using P = ParameterIndex;
+
+float readFloat (const CachedParameterValues& values, ParameterIndex parameter)
 {
-    return value != nullptr ? value->load (std::memory_order_relaxed) : ifNull;
+    const auto* value = values[parameter];
+    return value != nullptr ? value->load (std::memory_order_relaxed) : parameters::valueIfMissingOf (parameter);
 }
 
 // Choice indices: rounded to nearest, halves away from zero.
-int readIndex (const std::atomic<float>* value, int ifNull)
+int readIndex (const CachedParameterValues& values, ParameterIndex parameter)
 {
-    return value != nullptr ? static_cast<int> (std::round (value->load (std::memory_order_relaxed))) : ifNull;
+    return static_cast<int> (std::round (readFloat (values, parameter)));
 }
 
-bool readSwitch (const std::atomic<float>* value)
+bool readSwitch (const CachedParameterValues& values, ParameterIndex parameter)
 {
-    return value != nullptr && value->load (std::memory_order_relaxed) >= 0.5f;
+    return readFloat (values, parameter) >= 0.5f;
 }
 } // namespace
 
 CachedParameterValues resolveCachedParameterValues (juce::AudioProcessorValueTreeState& tree)
 {
-    const auto find = [&tree] (const juce::String& id) { return tree.getRawParameterValue (id); };
-
-    CachedParameterValues values;
-    values.attack = find ("attack");
-    values.sustain = find ("sustain");
-    values.bodyGain = find ("body_gain");
-    values.bodyTilt = find ("body_tilt");
-    values.bodyDamping = find ("body_damp");
-    values.engine = find ("syn_engine");
-    values.cycleEnabled = find ("eng_cycle_en");
-    values.cycleMode = find ("eng_cycle_mode");
-    values.cycleHold = find ("eng_cycle_hold");
-    values.synthLevel = find ("syn_level");
-    values.synthDecay = find ("syn_decay");
-    values.noiseDuration = find ("syn_noise_dur");
-    values.impulseFrequency = find ("syn_imp_freq");
-    values.impulseResonance = find ("syn_imp_res");
-    values.fmRatio = find ("syn_fm_ratio");
-    values.fmIndex = find ("syn_fm_index");
-    values.waveshapeDrive = find ("syn_ws_drive");
-    values.waveshapeTone = find ("syn_ws_tone");
-    values.additiveBrightness = find ("syn_add_bright");
-    values.additiveInharmonicity = find ("syn_add_inharm");
-    values.airFrequency = find ("syn_air_freq");
-    values.airBandwidth = find ("syn_air_bw");
-    values.clickPitch = find ("syn_click_pitch");
-    values.clickSweep = find ("syn_click_sweep");
-    values.dryWet = find ("dry_wet");
-    values.outputGain = find ("output_gain");
-
-    for (size_t lane = 0; lane < params::motionLanes.size(); ++lane)
-    {
-        const juce::String laneId { params::motionLanes[lane].id };
-        values.lanes[lane].enabled = find (laneId + params::laneEnabledSuffix);
-        values.lanes[lane].rate = find (laneId + params::laneRateSuffix);
-        values.lanes[lane].depth = find (laneId + params::laneDepthSuffix);
-        values.lanes[lane].shape = find (laneId + params::laneShapeSuffix);
-    }
-
-    values.envSensitivity = find ("env_sens");
-    values.envAttack = find ("env_attack");
-    values.envRelease = find ("env_release");
-    return values;
+    CachedParameterValues cached;
+    const auto& definitions = parameters::getParameterDefinitions();
+    for (size_t index = 0; index < definitions.size(); ++index)
+        cached.values[index] = tree.getRawParameterValue (juce::String (definitions[index].id));
+    return cached;
 }
 
 ParameterSnapshot takeParameterSnapshot (const CachedParameterValues& values)
 {
     ParameterSnapshot snapshot;
-    snapshot.attack = readFloat (values.attack, 0.0f);
-    snapshot.sustain = readFloat (values.sustain, 0.0f);
-    snapshot.bodyGain = readFloat (values.bodyGain, 1.0f);
-    snapshot.bodyTilt = readFloat (values.bodyTilt, 0.0f);
-    snapshot.bodyDamping = readFloat (values.bodyDamping, 0.0f);
-    snapshot.synthLevel = readFloat (values.synthLevel, 0.0f);
-    snapshot.synthDecay = readFloat (values.synthDecay, 0.5f);
-    snapshot.engineIndex = readIndex (values.engine, 0);
-    snapshot.noiseDurationMs = readFloat (values.noiseDuration, 50.0f);
-    snapshot.impFreq = readFloat (values.impulseFrequency, 1000.0f);
-    snapshot.impResonance = readFloat (values.impulseResonance, 0.7f);
-    snapshot.fmRatio = readFloat (values.fmRatio, 2.0f);
-    snapshot.fmIndex = readFloat (values.fmIndex, 3.0f);
-    snapshot.waveshapeDrive = readFloat (values.waveshapeDrive, 4.0f);
-    snapshot.waveshapeTone = readFloat (values.waveshapeTone, 0.5f);
-    snapshot.additiveBrightness = readFloat (values.additiveBrightness, 0.5f);
-    snapshot.additiveInharmonicity = readFloat (values.additiveInharmonicity, 0.0f);
-    snapshot.airFreq = readFloat (values.airFrequency, 2000.0f);
-    snapshot.airBandwidth = readFloat (values.airBandwidth, 0.5f);
-    snapshot.clickPitch = readFloat (values.clickPitch, 150.0f);
-    snapshot.clickSweep = readFloat (values.clickSweep, 0.5f);
-    snapshot.dryWet = readFloat (values.dryWet, 1.0f);
-    snapshot.outputGain = readFloat (values.outputGain, 1.0f);
-    snapshot.cycleEnabled = readSwitch (values.cycleEnabled);
-    snapshot.cycleMode = readIndex (values.cycleMode, 0);
-    snapshot.cycleHoldIndex = readIndex (values.cycleHold, 0);
+    snapshot.attack = readFloat (values, P::attack);
+    snapshot.sustain = readFloat (values, P::sustain);
+    snapshot.bodyGain = readFloat (values, P::bodyGain);
+    snapshot.bodyTilt = readFloat (values, P::bodyTilt);
+    snapshot.bodyDamping = readFloat (values, P::bodyDamping);
+    snapshot.synthLevel = readFloat (values, P::synthLevel);
+    snapshot.synthDecay = readFloat (values, P::synthDecay);
+    snapshot.engineIndex = readIndex (values, P::engine);
+    snapshot.noiseDurationMs = readFloat (values, P::noiseDuration);
+    snapshot.impFreq = readFloat (values, P::impulseFrequency);
+    snapshot.impResonance = readFloat (values, P::impulseResonance);
+    snapshot.fmRatio = readFloat (values, P::fmRatio);
+    snapshot.fmIndex = readFloat (values, P::fmIndex);
+    snapshot.waveshapeDrive = readFloat (values, P::waveshapeDrive);
+    snapshot.waveshapeTone = readFloat (values, P::waveshapeTone);
+    snapshot.additiveBrightness = readFloat (values, P::additiveBrightness);
+    snapshot.additiveInharmonicity = readFloat (values, P::additiveInharmonicity);
+    snapshot.airFreq = readFloat (values, P::airFrequency);
+    snapshot.airBandwidth = readFloat (values, P::airBandwidth);
+    snapshot.clickPitch = readFloat (values, P::clickPitch);
+    snapshot.clickSweep = readFloat (values, P::clickSweep);
+    snapshot.dryWet = readFloat (values, P::dryWet);
+    snapshot.outputGain = readFloat (values, P::outputGain);
+    snapshot.cycleEnabled = readSwitch (values, P::cycleEnabled);
+    snapshot.cycleMode = readIndex (values, P::cycleMode);
+    snapshot.cycleHoldIndex = readIndex (values, P::cycleHold);
 
-    for (size_t lane = 0; lane < snapshot.motion.size(); ++lane)
+    for (int lane = 0; lane < parameters::numMotionLanes; ++lane)
     {
-        const auto& source = values.lanes[lane];
-        auto& target = snapshot.motion[lane];
-        target.enabled = readSwitch (source.enabled);
-        target.rateIndex = readIndex (source.rate, 5);
-        target.depth = readFloat (source.depth, 0.5f);
-        target.shapeIndex = readIndex (source.shape, 0);
+        using parameters::LaneParameter;
+        using parameters::laneParameter;
+        auto& target = snapshot.motion[static_cast<size_t> (lane)];
+        target.enabled = readSwitch (values, laneParameter (lane, LaneParameter::enabled));
+        target.rateIndex = readIndex (values, laneParameter (lane, LaneParameter::rate));
+        target.depth = readFloat (values, laneParameter (lane, LaneParameter::depth));
+        target.shapeIndex = readIndex (values, laneParameter (lane, LaneParameter::shape));
     }
 
-    snapshot.envSensitivity = readFloat (values.envSensitivity, 0.5f);
-    snapshot.envAttackMs = readFloat (values.envAttack, 10.0f);
-    snapshot.envReleaseMs = readFloat (values.envRelease, 100.0f);
+    snapshot.envSensitivity = readFloat (values, P::envSensitivity);
+    snapshot.envAttackMs = readFloat (values, P::envAttack);
+    snapshot.envReleaseMs = readFloat (values, P::envRelease);
     return snapshot;
 }
 
@@ -128,14 +94,18 @@ HostTempo readHostTempo (juce::AudioPlayHead* playHead)
     return {};
 }
 
+} // namespace ostrevane::orvenna::plugin
+
 //==============================================================================
+namespace plugin = ostrevane::orvenna::plugin;
+
 OrvennaAudioProcessor::OrvennaAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       engine (44100.0),
-      parameterTree (*this, nullptr, "PARAMETERS", params::createParameterLayout()),
-      cachedValues (resolveCachedParameterValues (parameterTree))
+      parameterTree (*this, nullptr, "PARAMETERS", ostrevane::orvenna::parameters::createParameterLayout()),
+      cachedValues (plugin::resolveCachedParameterValues (parameterTree))
 {
 }
 
@@ -159,28 +129,28 @@ void OrvennaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         if (channel < buffer.getNumChannels())
             buffer.clear (channel, 0, buffer.getNumSamples());
 
-    computeSparkline (buffer, sparklineScratch);
-    publishSparkline (sparklineScratch, inputSparkline);
+    plugin::computeSparkline (buffer, sparklineScratch);
+    plugin::publishSparkline (sparklineScratch, inputSparkline);
 
     auto snapshot = takeParameterSnapshot();
-    const auto tempo = readHostTempo (getPlayHead());
+    const auto tempo = plugin::readHostTempo (getPlayHead());
     hostBpm.store (tempo.bpm, std::memory_order_relaxed);
     hostTempoAvailable.store (tempo.available, std::memory_order_relaxed);
     snapshot.bpm = tempo.bpm;
 
     engine.process (buffer, snapshot);
 
-    computeSparkline (buffer, sparklineScratch);
-    publishSparkline (sparklineScratch, outputSparkline);
+    plugin::computeSparkline (buffer, sparklineScratch);
+    plugin::publishSparkline (sparklineScratch, outputSparkline);
 
     cycleEngineIndex.store (engine.getCyclePosition(), std::memory_order_relaxed);
     transientActivity.store (engine.getTransientActivity(), std::memory_order_relaxed);
     gainChangeAmount.store (engine.getGainChangeAmount(), std::memory_order_relaxed);
 }
 
-ParameterSnapshot OrvennaAudioProcessor::takeParameterSnapshot() const
+ostrevane::orvenna::parameters::ParameterSnapshot OrvennaAudioProcessor::takeParameterSnapshot() const
 {
-    return ::takeParameterSnapshot (cachedValues);
+    return plugin::takeParameterSnapshot (cachedValues);
 }
 
 double OrvennaAudioProcessor::getTailLengthSeconds() const { return 0.0; }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "dsp/TransientEngine.h"
-#include "parameters/MotionLaneParameters.h"
 #include "parameters/ParameterSnapshot.h"
 #include "plugin/PublishedValues.h"
 
@@ -10,56 +9,32 @@
 #include <array>
 #include <atomic>
 
-/** The raw parameter values the audio thread reads, resolved once by ID at construction.
-    A pointer is null when the tree has no parameter of that ID. */
+namespace ostrevane::orvenna::plugin
+{
+using parameters::ParameterIndex;
+using parameters::ParameterSnapshot;
+
+/** The raw parameter values the audio thread reads, one per parameter in table order, resolved
+    once by ID at construction. A pointer is null when the tree has no parameter of that ID. */
 struct CachedParameterValues
 {
-    using Value = std::atomic<float>*;
+    std::array<std::atomic<float>*, parameters::numParameters> values {};
 
-    struct Lane
+    std::atomic<float>*& operator[] (ParameterIndex parameter) noexcept
     {
-        Value enabled = nullptr;
-        Value rate = nullptr;
-        Value depth = nullptr;
-        Value shape = nullptr;
-    };
-
-    Value attack = nullptr;
-    Value sustain = nullptr;
-    Value bodyGain = nullptr;
-    Value bodyTilt = nullptr;
-    Value bodyDamping = nullptr;
-    Value engine = nullptr;
-    Value cycleEnabled = nullptr;
-    Value cycleMode = nullptr;
-    Value cycleHold = nullptr;
-    Value synthLevel = nullptr;
-    Value synthDecay = nullptr;
-    Value noiseDuration = nullptr;
-    Value impulseFrequency = nullptr;
-    Value impulseResonance = nullptr;
-    Value fmRatio = nullptr;
-    Value fmIndex = nullptr;
-    Value waveshapeDrive = nullptr;
-    Value waveshapeTone = nullptr;
-    Value additiveBrightness = nullptr;
-    Value additiveInharmonicity = nullptr;
-    Value airFrequency = nullptr;
-    Value airBandwidth = nullptr;
-    Value clickPitch = nullptr;
-    Value clickSweep = nullptr;
-    Value dryWet = nullptr;
-    Value outputGain = nullptr;
-    std::array<Lane, ostrevane::orvenna::parameters::numMotionLanes> lanes {};
-    Value envSensitivity = nullptr;
-    Value envAttack = nullptr;
-    Value envRelease = nullptr;
+        return values[static_cast<size_t> (parameters::indexOf (parameter))];
+    }
+    const std::atomic<float>* operator[] (ParameterIndex parameter) const noexcept
+    {
+        return values[static_cast<size_t> (parameters::indexOf (parameter))];
+    }
 };
 
 /** Looks every cached value up by ID in the tree. */
 CachedParameterValues resolveCachedParameterValues (juce::AudioProcessorValueTreeState& tree);
 
-/** Reads every cached value once; a null pointer gives the snapshot's default. The bpm is left at 120. */
+/** Reads every cached value once; a null pointer gives the table's value for a missing parameter.
+    The bpm is left at 120. */
 ParameterSnapshot takeParameterSnapshot (const CachedParameterValues& values);
 
 /** The host's tempo when its play head gives one. */
@@ -74,6 +49,8 @@ HostTempo readHostTempo (juce::AudioPlayHead* playHead);
 /** True when the state tree holds a "PARAM" child with a value for every parameter of the table;
     a state without one of them is never restored. */
 bool stateHasAllParameters (const juce::ValueTree& state);
+
+} // namespace ostrevane::orvenna::plugin
 
 class OrvennaAudioProcessor : public juce::AudioProcessor
 {
@@ -101,7 +78,7 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    ParameterSnapshot takeParameterSnapshot() const;
+    ostrevane::orvenna::parameters::ParameterSnapshot takeParameterSnapshot() const;
 
     /** The name of the preset the parameters came from and the program that matches it. Host
         program and state calls and the editor read and write them from different threads. */
@@ -112,9 +89,9 @@ public:
         the factory preset of exactly that name, else 0. */
     void setCurrentPresetName (const juce::String& name);
 
-    TransientEngine engine;
+    ostrevane::orvenna::dsp::TransientEngine engine;
     juce::AudioProcessorValueTreeState parameterTree;
-    const CachedParameterValues cachedValues;
+    const ostrevane::orvenna::plugin::CachedParameterValues cachedValues;
 
     // Written by the audio thread once per block, read by the editor without a lock.
     std::atomic<int> cycleEngineIndex { 0 };
@@ -122,8 +99,8 @@ public:
     std::atomic<float> gainChangeAmount { 0.0f };
     std::atomic<float> hostBpm { 120.0f };
     std::atomic<bool> hostTempoAvailable { false };
-    PublishedSparkline inputSparkline {};
-    PublishedSparkline outputSparkline {};
+    ostrevane::orvenna::plugin::PublishedSparkline inputSparkline {};
+    ostrevane::orvenna::plugin::PublishedSparkline outputSparkline {};
 
 private:
     void setPresetBookkeeping (const juce::String& name, int programIndex);
@@ -132,7 +109,7 @@ private:
     juce::String currentPresetName { "Init" };
     int currentProgramIndex = 0;
 
-    SparklineValues sparklineScratch {};
+    ostrevane::orvenna::plugin::SparklineValues sparklineScratch {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvennaAudioProcessor)
 };

@@ -58,7 +58,7 @@ int programIndexForName (const juce::String& name)
 }
 } // namespace
 
-bool stateHasAllParameters (const juce::ValueTree& state)
+bool ostrevane::orvenna::plugin::stateHasAllParameters (const juce::ValueTree& state)
 {
     const auto& definitions = ostrevane::orvenna::parameters::getParameterDefinitions();
 
@@ -118,7 +118,7 @@ void OrvennaAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     const auto state = juce::ValueTree::fromXml (*xml);
 
-    if (! stateHasAllParameters (state))
+    if (! ostrevane::orvenna::plugin::stateHasAllParameters (state))
         return;
 
     parameterTree.replaceState (state);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace ostrevane::orvenna::plugin
+{
 namespace
 {
 /** The magnitude of a sample as the bits of a positive float, which order as the floats do; a
@@ -73,3 +75,5 @@ SparklineValues readSparkline (const PublishedSparkline& source)
         values[i] = source[i].load (std::memory_order_relaxed);
     return values;
 }
+
+} // namespace ostrevane::orvenna::plugin

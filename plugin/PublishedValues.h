@@ -5,6 +5,9 @@
 #include <array>
 #include <atomic>
 
+namespace ostrevane::orvenna::plugin
+{
+
 inline constexpr int sparklineSize = 16;
 
 using SparklineValues = std::array<float, sparklineSize>;
@@ -19,3 +22,5 @@ void publishSparkline (const SparklineValues& values, PublishedSparkline& destin
 
 /** A copy of the published values, element by element (two blocks may mix). */
 SparklineValues readSparkline (const PublishedSparkline& source);
+
+} // namespace ostrevane::orvenna::plugin

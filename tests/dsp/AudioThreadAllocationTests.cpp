@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <memory>
 
+using namespace ostrevane::orvenna::dsp;
+using namespace ostrevane::orvenna::plugin;
+
 namespace
 {
 void setParameter (OrvennaAudioProcessor& processor, const juce::String& id, float plainValue)

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using namespace ostrevane::orvenna::dsp;
+
 namespace
 {
 std::vector<int> advanceMany (EngineCycler& cycler, CycleMode mode, int holdIndex, int steps)

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+using namespace ostrevane::orvenna::dsp;
+
 namespace
 {
 struct StepCase

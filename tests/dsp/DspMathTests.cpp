@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace ostrevane::orvenna::dsp;
+
 namespace
 {
 TEST (DspMath, SineOfCyclesAgreesWithTheLibrary)

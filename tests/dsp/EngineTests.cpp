@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 
+using namespace ostrevane::orvenna::dsp;
+
 namespace
 {
 using SignalFunction = std::function<float (int channel, int sample)>;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace ostrevane::orvenna::dsp;
+
 // Contract: with finite input, every engine at every sample rate a host may use, with its own
 // parameters at the ends of their ranges and every gain at its maximum, gives finite output within
 // the soft clipper's bound, with motion lanes sweeping everything at full depth or without them.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace ostrevane::orvenna::dsp;
+
 namespace
 {
 struct RateCase

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace ostrevane::orvenna::dsp;
+
 // Contract: a sample that is not finite (NaN, +inf or -inf) is processed exactly as a 0 in its place
 // would be. No stage keeps anything of it, the output stays finite, and from the next finite sample
 // on everything (output, meters, cycler) is as if the input had been silent at that sample.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace ostrevane::orvenna::dsp;
+
 namespace
 {
 struct ClipCase

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <map>
 
+using namespace ostrevane::orvenna::dsp;
+
 using namespace test_support;
 
 namespace

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+using namespace ostrevane::orvenna::dsp;
+
 namespace
 {
 constexpr double rate = 48000.0;

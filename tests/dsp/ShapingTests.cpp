@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace ostrevane::orvenna::dsp;
+
 namespace
 {
 // A percussive detector signal: silence, a sharp onset, then an exponential tail.

@@ -13,6 +13,9 @@
 #include <functional>
 #include <memory>
 
+using namespace ostrevane::orvenna::dsp;
+using namespace ostrevane::orvenna::plugin;
+
 namespace juce
 {
 // The framework's own step of its message loop: the test runner has no modal loops to run one.

@@ -28,6 +28,9 @@
 #include <cstring>
 #include <limits>
 
+using namespace ostrevane::orvenna::dsp;
+using namespace ostrevane::orvenna::plugin;
+
 namespace params = ostrevane::orvenna::parameters;
 using namespace fuzzsupport;
 

@@ -14,6 +14,9 @@
 #include "presets/PresetDocument.h"
 #include "presets/PresetLibrary.h"
 
+using namespace ostrevane::orvenna::dsp;
+using namespace ostrevane::orvenna::plugin;
+
 namespace params = ostrevane::orvenna::parameters;
 namespace presets = ostrevane::orvenna::presets;
 using namespace fuzzsupport;

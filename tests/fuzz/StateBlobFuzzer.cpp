@@ -10,6 +10,9 @@
 #include "plugin/PluginProcessor.h"
 #include "presets/FactoryPresets.h"
 
+using namespace ostrevane::orvenna::dsp;
+using namespace ostrevane::orvenna::plugin;
+
 namespace presets = ostrevane::orvenna::presets;
 using namespace fuzzsupport;
 

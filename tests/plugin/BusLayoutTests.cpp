@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace ostrevane::orvenna::dsp;
+using namespace ostrevane::orvenna::plugin;
+
 namespace
 {
 using Set = juce::AudioChannelSet;

@@ -5,6 +5,9 @@
 
 #include <limits>
 
+using namespace ostrevane::orvenna::dsp;
+using namespace ostrevane::orvenna::plugin;
+
 namespace
 {
 struct TempoCase

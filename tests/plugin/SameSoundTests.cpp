@@ -11,6 +11,9 @@
 #include <random>
 #include <sstream>
 
+using namespace ostrevane::orvenna::dsp;
+using namespace ostrevane::orvenna::plugin;
+
 using namespace test_support;
 
 namespace

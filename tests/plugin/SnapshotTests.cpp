@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace ostrevane::orvenna::dsp;
+using namespace ostrevane::orvenna::plugin;
+
 namespace
 {
 void setRaw (OrvennaAudioProcessor& processor, const char* id, float plainValue)
@@ -77,10 +80,12 @@ TEST_P (SnapshotRounding, RoundsChoicesHalfAwayAndSwitchesAtOneHalf)
     std::atomic<float> engine { c.engineRaw };
     std::atomic<float> enabled { c.enabledRaw };
 
+    using ostrevane::orvenna::parameters::LaneParameter;
+    using ostrevane::orvenna::parameters::laneParameter;
     CachedParameterValues values;
-    values.engine = &engine;
-    values.lanes[0].enabled = &enabled;
-    values.cycleEnabled = &enabled;
+    values[ParameterIndex::engine] = &engine;
+    values[laneParameter (0, LaneParameter::enabled)] = &enabled;
+    values[ParameterIndex::cycleEnabled] = &enabled;
 
     const auto s = takeParameterSnapshot (values);
     EXPECT_EQ (s.engineIndex, c.expectedIndex);
@@ -126,20 +131,14 @@ TEST (Snapshot, NullPointersGiveTheIfNullDefaults)
 TEST (Snapshot, EveryCachedPointerIsResolvedInAFullTree)
 {
     OrvennaAudioProcessor processor;
-    const auto& v = processor.cachedValues;
-
-    for (const auto* pointer : { v.attack, v.sustain, v.bodyGain, v.bodyTilt, v.bodyDamping, v.engine,
-                                 v.cycleEnabled, v.cycleMode, v.cycleHold, v.synthLevel, v.synthDecay,
-                                 v.noiseDuration, v.impulseFrequency, v.impulseResonance, v.fmRatio,
-                                 v.fmIndex, v.waveshapeDrive, v.waveshapeTone, v.additiveBrightness,
-                                 v.additiveInharmonicity, v.airFrequency, v.airBandwidth, v.clickPitch,
-                                 v.clickSweep, v.dryWet, v.outputGain, v.envSensitivity, v.envAttack,
-                                 v.envRelease })
-        EXPECT_NE (pointer, nullptr);
-
-    for (const auto& lane : v.lanes)
-        for (const auto* pointer : { lane.enabled, lane.rate, lane.depth, lane.shape })
-            EXPECT_NE (pointer, nullptr);
+    const auto& definitions = ostrevane::orvenna::parameters::getParameterDefinitions();
+    for (size_t index = 0; index < definitions.size(); ++index)
+    {
+        const auto* pointer = processor.cachedValues.values[index];
+        ASSERT_NE (pointer, nullptr) << definitions[index].id;
+        EXPECT_EQ (pointer, processor.parameterTree.getRawParameterValue (juce::String (definitions[index].id)))
+            << definitions[index].id;
+    }
 }
 
 TEST (Processor, IdentityAndMidi)

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
+using namespace ostrevane::orvenna::dsp;
+using namespace ostrevane::orvenna::plugin;
+
 namespace test_support
 {
 namespace

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+using namespace ostrevane::orvenna::dsp;
+using namespace ostrevane::orvenna::plugin;
+
 /** Whole-plug-in renders of recorded drums through named settings, for checks that the sound stays
     the same whatever the host does around it. */
 namespace test_support

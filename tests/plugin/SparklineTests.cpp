@@ -4,6 +4,8 @@
 
 #include <limits>
 
+using namespace ostrevane::orvenna::plugin;
+
 namespace
 {
 juce::AudioBuffer<float> makeBuffer (int channels, int samples)

@@ -8,6 +8,9 @@
 #include <set>
 #include <vector>
 
+using namespace ostrevane::orvenna::dsp;
+using namespace ostrevane::orvenna::plugin;
+
 namespace
 {
 using namespace presettest;

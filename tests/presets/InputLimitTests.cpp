@@ -6,6 +6,9 @@
 
 #include <cstring>
 
+using namespace ostrevane::orvenna::dsp;
+using namespace ostrevane::orvenna::plugin;
+
 namespace
 {
 namespace presets = ostrevane::orvenna::presets;

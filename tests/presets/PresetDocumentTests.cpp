@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace ostrevane::orvenna::dsp;
+using namespace ostrevane::orvenna::plugin;
+
 namespace
 {
 using namespace presettest;

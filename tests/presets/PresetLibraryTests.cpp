@@ -9,6 +9,9 @@
 #include <csignal>
 #include <sys/resource.h>
 
+using namespace ostrevane::orvenna::dsp;
+using namespace ostrevane::orvenna::plugin;
+
 namespace
 {
 using namespace presettest;

@@ -10,6 +10,9 @@
 #include <random>
 #include <thread>
 
+using namespace ostrevane::orvenna::dsp;
+using namespace ostrevane::orvenna::plugin;
+
 namespace
 {
 using namespace presettest;

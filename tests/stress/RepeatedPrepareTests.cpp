@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+using namespace ostrevane::orvenna::dsp;
+
 namespace
 {
 constexpr std::array<double, 8> sampleRates { 8000.0, 11025.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0, 384000.0 };

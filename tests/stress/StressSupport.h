@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstdint>
 
+using namespace ostrevane::orvenna::dsp;
+using namespace ostrevane::orvenna::plugin;
+
 namespace stress
 {
 // The soft clipper approaches 1.5 times its knee at -1 dBFS but never passes it.

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+using namespace ostrevane::orvenna::dsp;
+
 using namespace ostrevane::orvenna::render;
 
 namespace

@@ -3,6 +3,9 @@
 #include "plugin/PluginProcessor.h"
 #include "ui/Palette.h"
 
+using namespace ostrevane::orvenna::dsp;
+using namespace ostrevane::orvenna::plugin;
+
 namespace ui = ostrevane::orvenna::ui;
 namespace palette = ostrevane::orvenna::ui::palette;
 using ui::EngineRowLayout;

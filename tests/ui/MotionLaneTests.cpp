@@ -5,6 +5,9 @@
 #include "ui/Palette.h"
 #include "ui/PhosphorLookAndFeel.h"
 
+using namespace ostrevane::orvenna::dsp;
+using namespace ostrevane::orvenna::plugin;
+
 namespace ui = ostrevane::orvenna::ui;
 namespace palette = ostrevane::orvenna::ui::palette;
 using ui::WidgetTestAccess;

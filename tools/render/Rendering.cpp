@@ -42,7 +42,7 @@ struct TriggerCounter
     {
         for (int n = 0; n < numSamples; ++n)
         {
-            if (log[n] == TransientEngine::noTrigger)
+            if (log[n] == dsp::TransientEngine::noTrigger)
                 continue;
 
             const auto sample = blockStart + n;
@@ -82,7 +82,7 @@ RenderStats renderThroughProcessor (OrvennaAudioProcessor& processor, juce::Audi
 
     const int blockSize = std::max (settings.blockSize, 1);
     FixedTempoPlayHead playHead (settings.bpm);
-    std::vector<std::int8_t> triggerLog (static_cast<size_t> (blockSize), TransientEngine::noTrigger);
+    std::vector<std::int8_t> triggerLog (static_cast<size_t> (blockSize), dsp::TransientEngine::noTrigger);
     TriggerCounter counter { stats, juce::roundToInt (transientMergeSeconds * settings.sampleRate) };
     juce::MidiBuffer noMidi;
 

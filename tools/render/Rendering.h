@@ -34,7 +34,7 @@ struct RenderStats
     /** Every sample at which a transient was detected; each retriggers the synthesized layer. */
     juce::int64 transientSamples = 0;
     /** How often each engine was triggered, by engine index. */
-    std::array<juce::int64, numResynthEngines> triggersPerEngine {};
+    std::array<juce::int64, dsp::numResynthEngines> triggersPerEngine {};
     /** The range of the shaper's smoothed gain change, in units of 12 dB (-1..1). */
     float minGainChange = 0.0f;
     float maxGainChange = 0.0f;
