@@ -13,21 +13,23 @@ struct MotionLaneInfo
 {
     const char* id;
     const char* name;
+    const char* presetKey; // the lane's member of a preset document's "motion" object
 };
 
 inline constexpr int numMotionLanes = 9;
 
-/** The nine motion lanes in lane order; the index is the lane index everywhere. */
+/** The nine motion lanes in lane order; the index is the lane index everywhere. Note the damping
+    lane's key "body_damp" against the damping parameter's own "body_damping". */
 inline constexpr std::array<MotionLaneInfo, numMotionLanes> motionLanes {{
-    { "mot_atk", "Attack" },
-    { "mot_sus", "Sustain" },
-    { "mot_bgain", "Body Gain" },
-    { "mot_btilt", "Body Tilt" },
-    { "mot_bdamp", "Body Damp" },
-    { "mot_slevel", "Synth Level" },
-    { "mot_sdecay", "Synth Decay" },
-    { "mot_spa", "Synth Param A" },
-    { "mot_spb", "Synth Param B" },
+    { "mot_atk", "Attack", "attack" },
+    { "mot_sus", "Sustain", "sustain" },
+    { "mot_bgain", "Body Gain", "body_gain" },
+    { "mot_btilt", "Body Tilt", "body_tilt" },
+    { "mot_bdamp", "Body Damp", "body_damp" },
+    { "mot_slevel", "Synth Level", "synth_level" },
+    { "mot_sdecay", "Synth Decay", "synth_decay" },
+    { "mot_spa", "Synth Param A", "synth_param_a" },
+    { "mot_spb", "Synth Param B", "synth_param_b" },
 }};
 
 inline constexpr const char* laneEnabledSuffix = "_en";

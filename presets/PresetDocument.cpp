@@ -23,26 +23,30 @@ enum class LaneFieldKind
 struct LaneField
 {
     const char* key;
-    const char* suffix;
-    float valueWhenAbsent;
+    parameters::LaneParameter parameter;
     LaneFieldKind kind;
 };
 
 /** A lane object's members in reading and writing order, with the parameter each one drives. */
-const std::array<LaneField, 4> laneFields {{
-    { "enabled", parameters::laneEnabledSuffix, 0.0f, LaneFieldKind::Switch },
-    { "rate", parameters::laneRateSuffix, static_cast<float> (parameters::defaultRateIndex), LaneFieldKind::Index },
-    { "depth", parameters::laneDepthSuffix, 0.5f, LaneFieldKind::Amount },
-    { "shape", parameters::laneShapeSuffix, 0.0f, LaneFieldKind::Index },
+const std::array<LaneField, parameters::numLaneParameters> laneFields {{
+    { "enabled", parameters::LaneParameter::enabled, LaneFieldKind::Switch },
+    { "rate", parameters::LaneParameter::rate, LaneFieldKind::Index },
+    { "depth", parameters::LaneParameter::depth, LaneFieldKind::Amount },
+    { "shape", parameters::LaneParameter::shape, LaneFieldKind::Index },
 }};
 
 struct PendingValue
 {
-    juce::String parameterId;
+    parameters::ParameterIndex parameter;
     float value;
 };
 
 using PendingValues = std::vector<PendingValue>;
+
+juce::String idText (parameters::ParameterIndex parameter)
+{
+    return juce::String (parameters::idOf (parameter));
+}
 
 bool isAbsent (const juce::var& value) { return value.isVoid() || value.isUndefined(); }
 
@@ -58,7 +62,10 @@ float toFloat (const juce::var& number)
     return static_cast<float> (juce::jlimit (-largest, largest, static_cast<double> (number)));
 }
 
-juce::String expectedNumber (const char* key) { return juce::String ("Expected numeric preset field: ") + key; }
+juce::String expectedNumber (std::string_view key)
+{
+    return juce::String ("Expected numeric preset field: ") + juce::String (key.data(), key.size());
+}
 
 /** Empty when the field is usable; a value stays unset when the document leaves it out. */
 juce::String readLaneField (const juce::var& lane, const LaneField& field, float& value)
@@ -88,7 +95,7 @@ juce::String collectCoreValues (const juce::var& root, PendingValues& pending)
 {
     for (const auto& binding : presetFieldBindings)
     {
-        const auto& member = root[binding.documentKey];
+        const auto& member = root[juce::Identifier (juce::String (binding.documentKey.data(), binding.documentKey.size()))];
 
         if (isAbsent (member))
             continue;
@@ -96,22 +103,23 @@ juce::String collectCoreValues (const juce::var& root, PendingValues& pending)
         if (! isNumber (member))
             return expectedNumber (binding.documentKey);
 
-        pending.push_back ({ binding.parameterId, toFloat (member) });
+        pending.push_back ({ binding.parameter, toFloat (member) });
     }
 
     return {};
 }
 
-juce::String collectLaneValues (const juce::var& lane, const juce::String& laneId, PendingValues& pending)
+juce::String collectLaneValues (const juce::var& lane, int laneIndex, PendingValues& pending)
 {
     for (const auto& field : laneFields)
     {
-        auto value = field.valueWhenAbsent;
+        const auto parameter = parameters::laneParameter (laneIndex, field.parameter);
+        auto value = parameters::defaultOf (parameter);
 
         if (auto error = readLaneField (lane, field, value); error.isNotEmpty())
             return error;
 
-        pending.push_back ({ laneId + field.suffix, value });
+        pending.push_back ({ parameter, value });
     }
 
     return {};
@@ -129,15 +137,16 @@ juce::String collectMotionValues (const juce::var& root, PendingValues& pending)
 
     for (const auto& binding : motionLaneBindings)
     {
-        const auto& lane = motion[binding.laneKey];
+        const juce::String laneKey (binding.laneKey.data(), binding.laneKey.size());
+        const auto& lane = motion[juce::Identifier (laneKey)];
 
         if (isAbsent (lane))
             continue;
 
         if (! isJsonObject (lane))
-            return juce::String ("Expected motion lane object: ") + binding.laneKey;
+            return "Expected motion lane object: " + laneKey;
 
-        if (auto error = collectLaneValues (lane, binding.laneId, pending); error.isNotEmpty())
+        if (auto error = collectLaneValues (lane, binding.lane, pending); error.isNotEmpty())
             return error;
     }
 
@@ -146,8 +155,8 @@ juce::String collectMotionValues (const juce::var& root, PendingValues& pending)
 
 bool applyPendingValues (juce::AudioProcessorValueTreeState& tree, const PendingValues& pending)
 {
-    for (const auto& [parameterId, value] : pending)
-        if (! setParameterValue (tree, parameterId, value))
+    for (const auto& [parameter, value] : pending)
+        if (! setParameterValue (tree, idText (parameter), value))
             return false;
 
     return true;
@@ -158,9 +167,9 @@ PresetLoadResult failure (const juce::String& message)
     return { false, {}, message };
 }
 
-float rawValue (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId)
+float rawValue (juce::AudioProcessorValueTreeState& tree, parameters::ParameterIndex parameter)
 {
-    const auto* value = tree.getRawParameterValue (parameterId);
+    const auto* value = tree.getRawParameterValue (idText (parameter));
     return value != nullptr ? value->load() : 0.0f;
 }
 
@@ -207,7 +216,8 @@ juce::String presetToJson (juce::AudioProcessorValueTreeState& tree, const juce:
     root->setProperty ("name", name);
 
     for (const auto& binding : presetFieldBindings)
-        root->setProperty (binding.documentKey, static_cast<double> (rawValue (tree, binding.parameterId)));
+        root->setProperty (juce::String (binding.documentKey.data(), binding.documentKey.size()),
+                           static_cast<double> (rawValue (tree, binding.parameter)));
 
     auto* motion = new juce::DynamicObject();
     const juce::var motionObject (motion);
@@ -216,12 +226,12 @@ juce::String presetToJson (juce::AudioProcessorValueTreeState& tree, const juce:
     {
         auto* lane = new juce::DynamicObject();
         const juce::var laneObject (lane);
-        const juce::String laneId (binding.laneId);
 
         for (const auto& field : laneFields)
-            lane->setProperty (field.key, laneFieldValue (rawValue (tree, laneId + field.suffix), field.kind));
+            lane->setProperty (field.key, laneFieldValue (rawValue (tree, parameters::laneParameter (binding.lane, field.parameter)),
+                                                          field.kind));
 
-        motion->setProperty (binding.laneKey, laneObject);
+        motion->setProperty (juce::String (binding.laneKey.data(), binding.laneKey.size()), laneObject);
     }
 
     root->setProperty ("motion", motionObject);

@@ -16,32 +16,50 @@ namespace presets = ostrevane::orvenna::presets;
 
 const char* const engineCycleIds[] { "eng_cycle_en", "eng_cycle_mode", "eng_cycle_hold" };
 
-/** The 62 parameters a document carries. */
+/** The document's keys, as the preset files written so far use them, and the parameters they carry. */
+const std::vector<std::pair<std::string, std::string>> documentKeys {
+    { "attack", "attack" }, { "sustain", "sustain" }, { "body_gain", "body_gain" }, { "body_tilt", "body_tilt" },
+    { "body_damping", "body_damp" }, { "synth_engine", "syn_engine" }, { "synth_level", "syn_level" },
+    { "synth_decay", "syn_decay" }, { "synth_noise_duration", "syn_noise_dur" }, { "synth_impulse_freq", "syn_imp_freq" },
+    { "synth_impulse_resonance", "syn_imp_res" }, { "synth_fm_ratio", "syn_fm_ratio" }, { "synth_fm_index", "syn_fm_index" },
+    { "synth_waveshape_drive", "syn_ws_drive" }, { "synth_waveshape_tone", "syn_ws_tone" },
+    { "synth_additive_brightness", "syn_add_bright" }, { "synth_additive_inharmonicity", "syn_add_inharm" },
+    { "synth_air_freq", "syn_air_freq" }, { "synth_air_bandwidth", "syn_air_bw" }, { "synth_click_pitch", "syn_click_pitch" },
+    { "synth_click_sweep", "syn_click_sweep" }, { "dry_wet", "dry_wet" }, { "output_gain", "output_gain" },
+    { "envelope_sensitivity", "env_sens" }, { "envelope_attack", "env_attack" }, { "envelope_release", "env_release" },
+};
+
+/** The 62 parameters a document carries: all but the engine cycle's three. */
 std::vector<std::string> documentParameterIds()
 {
     std::vector<std::string> ids;
-
-    for (const auto& binding : presets::presetFieldBindings)
-        ids.emplace_back (binding.parameterId);
-
-    for (const auto& binding : presets::motionLaneBindings)
-        for (const auto* suffix : { params::laneEnabledSuffix, params::laneRateSuffix,
-                                    params::laneDepthSuffix, params::laneShapeSuffix })
-            ids.push_back (std::string (binding.laneId) + suffix);
-
+    for (const auto& definition : params::getParameterDefinitions())
+        if (definition.id.rfind ("eng_cycle", 0) != 0)
+            ids.push_back (definition.id);
     return ids;
 }
 
-TEST (PresetDocument, BindingsCoverEveryParameterButTheEngineCycle)
+const std::vector<std::pair<std::string, std::string>> laneKeys {
+    { "attack", "mot_atk" }, { "sustain", "mot_sus" }, { "body_gain", "mot_bgain" }, { "body_tilt", "mot_btilt" },
+    { "body_damp", "mot_bdamp" }, { "synth_level", "mot_slevel" }, { "synth_decay", "mot_sdecay" },
+    { "synth_param_a", "mot_spa" }, { "synth_param_b", "mot_spb" },
+};
+
+TEST (PresetDocument, KeysAreTheOnesPresetFilesUse)
 {
-    const auto ids = documentParameterIds();
-    ASSERT_EQ (ids.size(), 62u);
+    ASSERT_EQ (presets::presetFieldBindings.size(), documentKeys.size());
+    for (size_t row = 0; row < documentKeys.size(); ++row)
+    {
+        EXPECT_EQ (presets::presetFieldBindings[row].documentKey, documentKeys[row].first);
+        EXPECT_EQ (params::idOf (presets::presetFieldBindings[row].parameter), documentKeys[row].second);
+    }
 
-    for (const auto& id : ids)
-        EXPECT_NE (params::findParameterDefinition (id), nullptr) << id;
-
-    for (size_t lane = 0; lane < presets::motionLaneBindings.size(); ++lane)
-        EXPECT_STREQ (presets::motionLaneBindings[lane].laneId, params::motionLanes[lane].id);
+    ASSERT_EQ (presets::motionLaneBindings.size(), laneKeys.size());
+    for (size_t lane = 0; lane < laneKeys.size(); ++lane)
+    {
+        EXPECT_EQ (presets::motionLaneBindings[lane].laneKey, laneKeys[lane].first);
+        EXPECT_EQ (params::motionLanes[static_cast<size_t> (presets::motionLaneBindings[lane].lane)].id, laneKeys[lane].second);
+    }
 }
 
 TEST (PresetDocument, RoundTripRestoresAllDocumentValuesAndResetsTheEngineCycle)
@@ -82,7 +100,7 @@ TEST (PresetDocument, WritesOneLineInTableOrderWithSinglePrecisionDigits)
     int previous = -1;
     for (const auto& binding : presets::presetFieldBindings)
     {
-        const auto position = json.indexOf (juce::String ("\"") + binding.documentKey + "\":");
+        const auto position = json.indexOf ("\"" + juce::String (std::string (binding.documentKey)) + "\":");
         EXPECT_GT (position, previous) << binding.documentKey;
         previous = position;
     }
