@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/render/ParameterValueText.h"
+#include "parameters/ParameterValueText.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -8,6 +8,9 @@
 
 namespace ostrevane::orvenna::render
 {
+using parameters::ParameterAssignment;
+using parameters::describeRange;
+using parameters::parseAssignment;
 
 /** The factory preset whose name matches, ignoring case, or -1. */
 int findFactoryPreset (const juce::String& name);

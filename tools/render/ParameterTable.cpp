@@ -2,7 +2,7 @@
 
 #include "parameters/ParameterDefinitions.h"
 #include "parameters/ParameterFactory.h"
-#include "tools/render/ParameterValueText.h"
+#include "parameters/ParameterValueText.h"
 
 namespace ostrevane::orvenna::render
 {
@@ -11,6 +11,7 @@ namespace
 using parameters::ParameterDefinition;
 using parameters::ParameterKind;
 using parameters::ValueFormat;
+using parameters::describeRange;
 
 juce::String describeUnit (const ParameterDefinition& definition)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tools/render/CommandLine.h"
-#include "tools/render/ParameterValueText.h"
+#include "parameters/ParameterValueText.h"
 
 #include <functional>
 #include <vector>

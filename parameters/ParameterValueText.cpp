@@ -1,4 +1,4 @@
-#include "tools/render/ParameterValueText.h"
+#include "parameters/ParameterValueText.h"
 
 #include "parameters/ParameterFactory.h"
 
@@ -6,13 +6,10 @@
 #include <cstdlib>
 #include <optional>
 
-namespace ostrevane::orvenna::render
+namespace ostrevane::orvenna::parameters
 {
 namespace
 {
-using parameters::ParameterDefinition;
-using parameters::ParameterKind;
-using parameters::ValueFormat;
 
 /** A unit a value text may carry, and how it turns into the parameter's own units. */
 struct UnitSuffix
@@ -185,4 +182,4 @@ AssignmentParseResult parseAssignment (const juce::String& text)
     return parseParameterValue (*definition, text.substring (equals + 1));
 }
 
-} // namespace ostrevane::orvenna::render
+} // namespace ostrevane::orvenna::parameters

@@ -1,9 +1,9 @@
 // Reading --set texts: numbers in the parameter's own units and the texts a host shows.
-#include "tools/render/ParameterValueText.h"
+#include "parameters/ParameterValueText.h"
 
 #include <gtest/gtest.h>
 
-using namespace ostrevane::orvenna::render;
+using namespace ostrevane::orvenna::parameters;
 
 namespace
 {

@@ -4,13 +4,13 @@
 
 #include <juce_core/juce_core.h>
 
-namespace ostrevane::orvenna::render
+namespace ostrevane::orvenna::parameters
 {
 
 /** A parameter and the value to give it, in the parameter's own units. */
 struct ParameterAssignment
 {
-    const parameters::ParameterDefinition* definition = nullptr;
+    const ParameterDefinition* definition = nullptr;
     float value = 0.0f;
 };
 
@@ -30,9 +30,9 @@ struct AssignmentParseResult
 AssignmentParseResult parseAssignment (const juce::String& text);
 
 /** The value a text stands for, or an error naming the parameter and what it accepts. */
-AssignmentParseResult parseParameterValue (const parameters::ParameterDefinition& definition, const juce::String& valueText);
+AssignmentParseResult parseParameterValue (const ParameterDefinition& definition, const juce::String& valueText);
 
 /** The range as a producer reads it: "-15.0 dB to 15.0 dB", "0% to 100%", "Noise, Impulse, ...". */
-juce::String describeRange (const parameters::ParameterDefinition& definition);
+juce::String describeRange (const ParameterDefinition& definition);
 
-} // namespace ostrevane::orvenna::render
+} // namespace ostrevane::orvenna::parameters
