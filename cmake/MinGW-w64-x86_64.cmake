@@ -38,3 +38,7 @@ set(CMAKE_FIND_LIBRARY_SUFFIXES .a .lib .dll.a)
 set(ENV{PKG_CONFIG_LIBDIR} "${ORVENNA_MINGW_PREFIX}/lib/pkgconfig:${ORVENNA_MINGW_PREFIX}/share/pkgconfig:/usr/${ORVENNA_MINGW_TRIPLET}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
+
+# CTest runs the cross-built test programs under Wine, in the prefix WINEPREFIX names
+# (tools/windows-tests.sh creates a fresh one).
+set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)

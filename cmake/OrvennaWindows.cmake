@@ -13,7 +13,8 @@ endif()
 # run on the build machine here; the Standalone program is not shipped for Windows.
 set(ORVENNA_PLUGIN_FORMATS VST3)
 
-add_link_options(-static)
+# No symbol tables in the shipped binaries of a Release build.
+add_link_options(-static $<$<CONFIG:Release>:-s>)
 
 # M_PI and its kin, which the C library on Windows declares only on request.
 add_compile_definitions(_USE_MATH_DEFINES)
