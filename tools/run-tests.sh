@@ -11,3 +11,6 @@ else
 fi
 
 with_virtual_screen ctest --test-dir build --output-on-failure --timeout 600 -j"$(nproc)"
+
+# The Windows cross-build, tested under Wine.
+tools/windows-tests.sh

@@ -13,16 +13,23 @@ juce::File vst3BundleFolder()
     return juce::File (ORVENNA_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
 }
 
+#ifdef ORVENNA_LV2_BINARY
 juce::File lv2BundleFolder()
 {
     return juce::File (ORVENNA_LV2_BINARY).getParentDirectory();
 }
+#endif
 
 std::unique_ptr<juce::PluginDescription> describeBuiltVst3()
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
+   #if JUCE_WINDOWS
+    // JUCE 7's Windows host takes the module inside the bundle, not the bundle folder.
+    format.findAllTypesForFile (found, ORVENNA_VST3_BINARY);
+   #else
     format.findAllTypesForFile (found, vst3BundleFolder().getFullPathName());
+   #endif
 
     if (found.size() != 1)
         return nullptr;

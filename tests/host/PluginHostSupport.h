@@ -7,7 +7,8 @@
 namespace orvenna::testing
 {
 
-/** The folder of a built bundle, found from its binary inside Contents/<arch>/ or the LV2 folder. */
+/** The folder of a built bundle, found from its binary inside Contents/<arch>/ or the LV2 folder
+    (not in the Windows build, which has no LV2 bundle). */
 juce::File vst3BundleFolder();
 juce::File lv2BundleFolder();
 

@@ -114,8 +114,10 @@ private:
     }
 };
 
+#ifndef _WIN32
 /** Points the per-user application-data folder at a fresh temporary folder for the fixture's
-    lifetime. On Linux the framework finds it under $HOME/.config, so HOME is redirected. */
+    lifetime. On Linux the framework finds it under $HOME/.config, so HOME is redirected (Windows
+    asks the shell for it, whatever the environment says). */
 class TemporaryHome
 {
 public:
@@ -148,5 +150,6 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (TemporaryHome)
 };
+#endif
 
 } // namespace presettest

@@ -20,6 +20,7 @@ struct BadInputCase
     const char* expectedMessage;
     int expectedStatus;
     bool needsUnprivilegedUser = false; // the superuser reads files whatever their permissions
+    bool needsSymbolicLinks = false;    // Windows lets only privileged users create them
 };
 
 class BadInput : public RenderFixture, public ::testing::WithParamInterface<BadInputCase>
@@ -52,8 +53,15 @@ public:
 TEST_P (BadInput, FailsWithOneLineNamingTheProblemAndLeavesNoOutput)
 {
     const auto& badCase = GetParam();
+   #ifdef _WIN32
+    if (badCase.needsUnprivilegedUser)
+        GTEST_SKIP() << "Windows lets the owner read a file whatever its POSIX permission bits say";
+    if (badCase.needsSymbolicLinks)
+        GTEST_SKIP() << "creating a symbolic link needs a privilege on Windows";
+   #else
     if (badCase.needsUnprivilegedUser && ::geteuid() == 0)
         GTEST_SKIP() << "running as the superuser, who can read any file";
+   #endif
 
     const auto arguments = badCase.setup (*this);
     const auto filesOfTheCase = folderContents();
@@ -132,7 +140,7 @@ const BadInputCase badInputCases[] {
           input.createSymbolicLink (t.file ("link.wav"), true);
           return juce::StringArray { input.getFullPathName(), t.path ("link.wav") };
       },
-      "output path is the input path: ", 2 },
+      "output path is the input path: ", 2, false, true },
     { "FloatIntoFlac",
       [] (BadInput& t) { return juce::StringArray { t.writeHitTrain ("in.wav").getFullPathName(), t.path ("out.flac"), "--float" }; },
       "FLAC file cannot store 32-bit float samples", 2 },
