@@ -50,6 +50,28 @@ HostTempo readHostTempo (juce::AudioPlayHead* playHead);
     a state without one of them is never restored. */
 bool stateHasAllParameters (const juce::ValueTree& state);
 
+/** Gives every parameter whose value as the host reads it (getValue) differs from the value the
+    tree holds that value, notifying the host. A switch given 0.31 keeps 0.31 for the host while the
+    tree rounds it to off; a restored "off" then changes nothing in the tree and would leave the host
+    reading 0.31. */
+void showAppliedValuesToHost (juce::AudioProcessorValueTreeState& tree);
+
+/** Runs showAppliedValuesToHost on the message thread: at once when called there, else as soon as
+    the message thread gets to it. Never on the audio thread. */
+class HostValueSync : private juce::AsyncUpdater
+{
+public:
+    explicit HostValueSync (juce::AudioProcessorValueTreeState& treeToSync) : tree (treeToSync) {}
+    ~HostValueSync() override { cancelPendingUpdate(); }
+
+    void afterValuesApplied();
+
+private:
+    void handleAsyncUpdate() override { showAppliedValuesToHost (tree); }
+
+    juce::AudioProcessorValueTreeState& tree;
+};
+
 } // namespace ostrevane::orvenna::plugin
 
 class OrvennaAudioProcessor : public juce::AudioProcessor
@@ -105,6 +127,7 @@ public:
 private:
     void setPresetBookkeeping (const juce::String& name, int programIndex);
 
+    ostrevane::orvenna::plugin::HostValueSync hostValueSync { parameterTree };
     juce::CriticalSection presetBookkeepingLock;
     juce::String currentPresetName { "Init" };
     int currentProgramIndex = 0;

@@ -67,6 +67,34 @@ bool ostrevane::orvenna::plugin::stateHasAllParameters (const juce::ValueTree& s
     });
 }
 
+void ostrevane::orvenna::plugin::showAppliedValuesToHost (juce::AudioProcessorValueTreeState& tree)
+{
+    for (auto* parameter : tree.processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        const auto* raw = ranged != nullptr ? tree.getRawParameterValue (ranged->paramID) : nullptr;
+        if (raw == nullptr)
+            continue;
+
+        const float applied = ranged->convertTo0to1 (raw->load());
+        if (ranged->getValue() != applied)
+            ranged->setValueNotifyingHost (applied);
+    }
+}
+
+void ostrevane::orvenna::plugin::HostValueSync::afterValuesApplied()
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        cancelPendingUpdate();
+        showAppliedValuesToHost (tree);
+    }
+    else
+    {
+        triggerAsyncUpdate();
+    }
+}
+
 int OrvennaAudioProcessor::getNumPrograms()
 {
     return presets::getNumFactoryPresets();
@@ -80,7 +108,10 @@ int OrvennaAudioProcessor::getCurrentProgram()
 void OrvennaAudioProcessor::setCurrentProgram (int index)
 {
     if (presets::applyFactoryPreset (parameterTree, index))
+    {
         setPresetBookkeeping (presets::getFactoryPresetName (*presets::getFactoryPreset (index)), index);
+        hostValueSync.afterValuesApplied();
+    }
 }
 
 const juce::String OrvennaAudioProcessor::getProgramName (int index)
@@ -123,6 +154,7 @@ void OrvennaAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     parameterTree.replaceState (state);
     setCurrentPresetName (state.getProperty (presetNameProperty, getCurrentPresetName()).toString());
+    hostValueSync.afterValuesApplied();
 }
 
 juce::String OrvennaAudioProcessor::getCurrentPresetName() const

@@ -136,3 +136,55 @@ TEST (Vst3State, GarbageStateChangesNothing)
     EXPECT_EQ (instance->getCurrentProgram(), 2);
 }
 } // namespace
+
+namespace
+{
+/** A random normalised value for each parameter: exact positions for switches and choices when
+    `legal`, anything in between otherwise. */
+std::vector<float> randomValues (juce::Random& random, bool legal)
+{
+    std::vector<float> values;
+    for (const auto& definition : params::getParameterDefinitions())
+    {
+        const float value = random.nextFloat();
+        const auto steps = definition.maxValue - definition.minValue;
+        const bool stepped = definition.kind != params::ParameterKind::Float;
+        values.push_back (stepped && legal ? std::round (value * steps) / steps : value);
+    }
+    return values;
+}
+
+void setAll (juce::AudioPluginInstance& instance, const std::vector<float>& values)
+{
+    const auto& definitions = params::getParameterDefinitions();
+    for (size_t index = 0; index < definitions.size(); ++index)
+        if (auto* parameter = findHostedParameter (instance, definitions[index].id))
+            parameter->setValueNotifyingHost (values[index]);
+}
+} // namespace
+
+// A validator's state test: random values, save, other random values (switches and choices between
+// their positions), restore, and every parameter as the host reads it is back where it was saved.
+TEST (Vst3State, TheHostReadsTheRestoredValues)
+{
+    for (const int seed : { 1, 2, 3, 4, 5 })
+    {
+        juce::Random random (seed);
+        auto instance = createBuiltVst3Instance();
+        ASSERT_NE (instance, nullptr);
+
+        const auto saved = randomValues (random, true);
+        setAll (*instance, saved);
+        juce::MemoryBlock state;
+        instance->getStateInformation (state);
+
+        setAll (*instance, randomValues (random, false));
+        instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+        const auto restored = parameterValues (*instance);
+        const auto& definitions = params::getParameterDefinitions();
+        for (size_t index = 0; index < definitions.size(); ++index)
+            EXPECT_NEAR (restored[index], saved[index], 0.1f) << definitions[index].id << ", seed " << seed;
+    }
+}
