@@ -65,13 +65,14 @@ std::string cleanFolder (const char* folder)
 }
 
 /** The environment every Ardour process of the tests gets: the scratch home, and the build tree's
-    bundles as the only VST3 and LV2 folders besides the scratch home's own (empty) ones. */
+    bundles as the only VST3 and LV2 folders besides the scratch home's own ones (where Ardour
+    keeps its user presets). */
 std::string environmentFor (const fs::path& home)
 {
     return "HOME=" + quoted (home.string()) + " XDG_CONFIG_HOME=" + quoted ((home / ".config").string())
            + " XDG_CACHE_HOME=" + quoted ((home / ".cache").string())
            + " VST3_PATH=" + quoted (cleanFolder (ORVENNA_ARDOUR_VST3_FOLDER))
-           + " LV2_PATH=" + quoted (cleanFolder (ORVENNA_ARDOUR_LV2_FOLDER));
+           + " LV2_PATH=" + quoted ((home / ".lv2").string() + ":" + cleanFolder (ORVENNA_ARDOUR_LV2_FOLDER));
 }
 
 } // namespace
@@ -100,7 +101,7 @@ std::map<std::string, double> SessionRun::values() const
 
 bool SessionRun::completed (std::size_t numSteps) const
 {
-    return linesOf ("done").size() == numSteps && linesOf ("error").empty();
+    return linesOf ("done").size() == numSteps && linesOf ("removed").size() == 1 && linesOf ("error").empty();
 }
 
 std::optional<fs::path> ArdourHome::findArdourLua()
@@ -142,7 +143,8 @@ bool ArdourHome::scanVst3 (std::string& log) const
 SessionRun ArdourHome::runOnce (const fs::path& sessionFolder, const std::string& format, const fs::path& input,
                                 long numFrames, const std::vector<std::string>& steps) const
 {
-    auto command = environmentFor (home) + " ardour7-lua "
+    // A run that hangs (Ardour waiting on itself) ends after three minutes and fails.
+    auto command = environmentFor (home) + " timeout 180 ardour7-lua "
                    + quoted (std::string (ORVENNA_ARDOUR_TEST_SOURCE_DIR) + "/lua/orvenna-session.lua") + " "
                    + quoted (sessionFolder.string()) + " " + format + " " + quoted (input.string()) + " "
                    + std::to_string (numFrames);
@@ -176,14 +178,13 @@ SessionRun ArdourHome::run (const fs::path& sessionFolder, const std::string& fo
 
     auto run = runOnce (sessionFolder, format, input, numFrames, steps);
 
-    // Ardour 7.3 sometimes aborts in its own teardown after everything is done (heap corruption
-    // while freeing its export objects, with or without Orvenna in the session). Such a run is
-    // repeated once, from the same starting point, and the abort is reported; a run that aborts
-    // before finishing its steps is a failure as it is.
-    if (run.exitStatus != 0 && run.completed (steps.size()))
+    // Ardour 7.3 now and then corrupts its heap around an export (it aborts in its own code, in
+    // PortExportChannel or a later allocation, also in a session without any plug-in). A run that
+    // dies of a signal without having reported an error is repeated once, from the same starting
+    // point, and the crash is printed; one that crashes again fails.
+    if (run.exitStatus >= 128 && run.linesOf ("error").empty())
     {
-        std::cout << "[ ardour  ] ardour7-lua exited with status " << run.exitStatus
-                  << " after completing every step; running it once more\n"
+        std::cout << "[ ardour  ] ardour7-lua died with status " << run.exitStatus << "; running it once more\n"
                   << run.output << '\n';
         fs::remove_all (sessionFolder);
 

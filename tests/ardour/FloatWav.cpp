@@ -90,28 +90,21 @@ double rmsDecibelsOf (const std::vector<float>& samples)
     return 10.0 * std::log10 (std::max (sum / static_cast<double> (std::max<std::size_t> (samples.size(), 1)), 1.0e-20));
 }
 
-int countHits (const FloatWav& wav)
+int countHits (const FloatWav& wav, const std::vector<long>& onsetFrames)
 {
-    const auto window = std::max (1L, static_cast<long> (wav.sampleRate) / 200);
-    const auto quietWindowsBeforeHit = 12;
-    const auto threshold = peakOf (wav.samples) / 4.0f;
-    int hits = 0;
-    int quietWindows = quietWindowsBeforeHit;
+    const auto window = static_cast<long> (wav.sampleRate) / 50;
+    const auto peakBetween = [&wav] (long first, long last) {
+        first = std::clamp (first, 0L, wav.numFrames());
+        last = std::clamp (last, 0L, wav.numFrames());
+        float peak = 0.0f;
+        for (auto i = first * wav.numChannels; i < last * wav.numChannels; ++i)
+            peak = std::max (peak, std::abs (wav.samples[static_cast<std::size_t> (i)]));
+        return peak;
+    };
 
-    for (long start = 0; start < wav.numFrames(); start += window)
-    {
-        const auto end = std::min (wav.numFrames(), start + window);
-        const auto first = wav.samples.begin() + start * wav.numChannels;
-        const auto last = wav.samples.begin() + end * wav.numChannels;
-        const auto loud = std::any_of (first, last, [threshold] (float sample) { return std::abs (sample) > threshold; });
-
-        if (loud && quietWindows >= quietWindowsBeforeHit)
-            ++hits;
-
-        quietWindows = loud ? 0 : quietWindows + 1;
-    }
-
-    return hits;
+    return static_cast<int> (std::count_if (onsetFrames.begin(), onsetFrames.end(), [&] (long onset) {
+        return peakBetween (onset, onset + window) >= 2.0f * peakBetween (onset - window, onset);
+    }));
 }
 
 long countDifferentSamples (const std::vector<float>& a, const std::vector<float>& b)

@@ -24,9 +24,9 @@ float peakOf (const std::vector<float>& samples);
 /** The RMS level of all samples, in dBFS. */
 double rmsDecibelsOf (const std::vector<float>& samples);
 
-/** The number of hits: 5 ms peak windows that rise above a quarter of the file's peak after at
-    least 60 ms below it. */
-int countHits (const FloatWav& wav);
+/** The number of hits, among the given onset frames, where the 20 ms after the onset peak at least
+    6 dB above the 20 ms before it. */
+int countHits (const FloatWav& wav, const std::vector<long>& onsetFrames);
 
 /** The number of samples that differ, bit for bit. */
 long countDifferentSamples (const std::vector<float>& a, const std::vector<float>& b);

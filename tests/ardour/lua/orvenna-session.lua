@@ -13,7 +13,7 @@
 --   set=LABEL=VALUE     sets a control to VALUE in Ardour's units (normalised for VST3, plain for LV2)
 --   values              every control's value as Ardour holds it
 --   bypass=on|off       deactivates or activates the insert
---   export=FILE         exports the session start to FRAMES as a 32-bit float WAV
+--   export=FILE         exports the session start to FRAMES as a 32-bit float WAV (once per run)
 --   savepreset=NAME     saves the current settings as an Ardour user preset
 --   lastpreset          the preset Ardour last loaded into the insert
 --   save                saves the session
@@ -30,6 +30,8 @@ local player_name = "Orvenna Test Player"
 
 local function report (...)
 	print ("@" .. table.concat ({ ... }, "\t"))
+	-- Out before anything that may follow, Ardour's teardown included.
+	io.stdout:flush ()
 end
 
 local function fail (message)
@@ -164,20 +166,22 @@ local function select_program (name)
 	wait_for_host ()
 end
 
+-- Ardour 7.3's exporter is good for one export per process, and freeing it now and then corrupts
+-- Ardour's heap (in PortExportChannel's destructor, also in a session without any plug-in). So a
+-- run exports at most once, and never frees its exporter: see the end of the script.
+local exporter = nil
+
 local function export_to (path)
 	local folder = path .. ".d"
 	os.execute ("mkdir -p '" .. folder .. "'")
-	local export = Session:simple_export ()
-	if not export:set_preset (export_preset_id) then fail ("the export preset is missing") end
-	export:set_folder (folder)
-	export:set_name ("orvenna")
-	export:set_range (0, frames)
-	if not export:check_outputs () then fail ("nothing to export") end
-	local done = export:run_export ()
-	-- Release the export objects while the session still exists.
-	export = nil
-	collectgarbage ()
-	if not done then fail ("the export failed") end
+	if exporter then fail ("one export per run") end
+	exporter = Session:simple_export ()
+	if not exporter:set_preset (export_preset_id) then fail ("the export preset is missing") end
+	exporter:set_folder (folder)
+	exporter:set_name ("orvenna")
+	exporter:set_range (0, frames)
+	if not exporter:check_outputs () then fail ("nothing to export") end
+	if not exporter:run_export () then fail ("the export failed") end
 	local listing = io.popen ("ls '" .. folder .. "'")
 	local name = listing:read ("l")
 	listing:close ()
@@ -220,4 +224,11 @@ end
 
 load_input ()
 for _, step in ipairs (steps) do run_step (step) end
-close_session ()
+-- Orvenna is taken out of the session and deleted, as when a user removes it; then the process
+-- ends without deleting the session and with it the exporter (see above).
+track:remove_processor (orvenna, nil, true)
+orvenna, insert, plugin = nil, nil, nil
+collectgarbage ()
+sleep (0.5)
+report ("removed")
+os.exit (0, false)
