@@ -101,7 +101,7 @@ std::map<std::string, double> SessionRun::values() const
 
 bool SessionRun::completed (std::size_t numSteps) const
 {
-    return linesOf ("done").size() == numSteps && linesOf ("removed").size() == 1 && linesOf ("error").empty();
+    return linesOf ("done").size() == numSteps && linesOf ("finished").size() == 1 && linesOf ("error").empty();
 }
 
 std::optional<fs::path> ArdourHome::findArdourLua()

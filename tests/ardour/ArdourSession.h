@@ -22,7 +22,7 @@ struct SessionRun
     /** The "value" lines as label -> value. */
     std::map<std::string, double> values() const;
 
-    /** True when every step reported that it was done, and Orvenna was removed from the session. */
+    /** True when every step reported that it was done, and the script its end. */
     bool completed (std::size_t numSteps) const;
 };
 

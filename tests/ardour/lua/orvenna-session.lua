@@ -13,7 +13,7 @@
 --   set=LABEL=VALUE     sets a control to VALUE in Ardour's units (normalised for VST3, plain for LV2)
 --   values              every control's value as Ardour holds it
 --   bypass=on|off       deactivates or activates the insert
---   export=FILE         exports the session start to FRAMES as a 32-bit float WAV (once per run)
+--   export=FILE         exports the session start to FRAMES as a 32-bit float WAV (the last step, once)
 --   savepreset=NAME     saves the current settings as an Ardour user preset
 --   lastpreset          the preset Ardour last loaded into the insert
 --   save                saves the session
@@ -166,15 +166,15 @@ local function select_program (name)
 	wait_for_host ()
 end
 
--- Ardour 7.3's exporter is good for one export per process, and freeing it now and then corrupts
--- Ardour's heap (in PortExportChannel's destructor, also in a session without any plug-in). So a
--- run exports at most once, and never frees its exporter: see the end of the script.
+-- Ardour 7.3's export now and then corrupts its heap (also in a session without any plug-in; it
+-- shows later, for example when the exporter's PortExportChannel is freed). So a run exports at
+-- most once, as its last step, and the process ends right after it without tearing anything down.
 local exporter = nil
 
 local function export_to (path)
 	local folder = path .. ".d"
 	os.execute ("mkdir -p '" .. folder .. "'")
-	if exporter then fail ("one export per run") end
+	if exporter then fail ("one export per run, as its last step") end
 	exporter = Session:simple_export ()
 	if not exporter:set_preset (export_preset_id) then fail ("the export preset is missing") end
 	exporter:set_folder (folder)
@@ -223,12 +223,17 @@ local function run_step (step)
 end
 
 load_input ()
-for _, step in ipairs (steps) do run_step (step) end
--- Orvenna is taken out of the session and deleted, as when a user removes it; then the process
--- ends without deleting the session and with it the exporter (see above).
-track:remove_processor (orvenna, nil, true)
-orvenna, insert, plugin = nil, nil, nil
-collectgarbage ()
-sleep (0.5)
-report ("removed")
+for _, step in ipairs (steps) do
+	if exporter then fail ("the export must be the last step") end
+	run_step (step)
+end
+if not exporter then
+	-- Orvenna is taken out of the session and deleted, as when a user removes it.
+	track:remove_processor (orvenna, nil, true)
+	orvenna, insert, plugin = nil, nil, nil
+	collectgarbage ()
+	sleep (0.5)
+	close_session ()
+end
+report ("finished")
 os.exit (0, false)
