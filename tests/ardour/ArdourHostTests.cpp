@@ -1,0 +1,325 @@
+// Orvenna in Ardour 7 (Debian's ardour package), driven headless by ardour7-lua: Ardour's scanner,
+// its parameter cache, its program and preset handling, session save and reopen, bypass and its
+// export, against orvenna-render on the same recorded drum loop.
+
+#include "ArdourSession.h"
+#include "FloatWav.h"
+#include "lv2/FactoryProgramExpectations.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+
+#include <unistd.h>
+
+namespace orvenna::ardourtest
+{
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr long loopFrames = 176400;
+
+/** Where the loop's hits start: every eighth note at 120 BPM (see make-drum-loop.sh). */
+std::vector<long> loopOnsets()
+{
+    std::vector<long> onsets;
+    for (long step = 0; step < 16; ++step)
+        onsets.push_back (step * 11025);
+    return onsets;
+}
+constexpr auto numParameters = 65;
+constexpr auto numChoicesOfEngine = 7;
+
+/** The scratch home, the drum loop and the renderer's output, shared by the tests of a process. */
+class ArdourEnvironment
+{
+public:
+    static ArdourEnvironment& get()
+    {
+        static ArdourEnvironment environment;
+        return environment;
+    }
+
+    bool ready() const { return problem.empty(); }
+    const std::string& whyNotReady() const { return problem; }
+    const ArdourHome& home() const { return *ardourHome; }
+    const fs::path& loopWav() const { return loop; }
+    const fs::path& loopRaw() const { return loopFloats; }
+    fs::path file (const std::string& name) const { return scratch / name; }
+
+    /** orvenna-render's 32-bit float output for the loop through a factory preset. */
+    FloatWav render (const std::string& preset) const
+    {
+        const auto out = file ("render-" + std::to_string (std::hash<std::string>() (preset)) + ".wav");
+        const auto command = std::string ("'") + ORVENNA_RENDER_EXECUTABLE + "' '" + loop.string() + "' '"
+                             + out.string() + "' --float --block 512 --preset '" + preset + "' > /dev/null";
+        EXPECT_EQ (std::system (command.c_str()), 0) << command;
+        return readFloatWav (out);
+    }
+
+    ~ArdourEnvironment() { fs::remove_all (scratch); }
+
+private:
+    ArdourEnvironment()
+        : scratch (fs::path (ORVENNA_ARDOUR_SCRATCH_DIR) / std::to_string (getpid()))
+    {
+        if (! ArdourHome::findArdourLua())
+        {
+            problem = "Ardour is not installed (Debian package: ardour)";
+            return;
+        }
+
+        fs::remove_all (scratch);
+        fs::create_directories (scratch);
+        ardourHome = std::make_unique<ArdourHome> (scratch / "home");
+
+        std::string scanLog;
+        if (! ardourHome->scanVst3 (scanLog))
+            scanFailure = "Ardour's VST3 scanner failed:\n" + scanLog;
+
+        loop = scratch / "drum-loop.wav";
+        loopFloats = scratch / "drum-loop.f32";
+        const auto command = std::string ("'") + ORVENNA_ARDOUR_TEST_SOURCE_DIR + "/make-drum-loop.sh' '"
+                             + ORVENNA_ARDOUR_DRUM_KIT + "' '" + loop.string() + "' '" + loopFloats.string() + "' 2>&1";
+        if (std::system (command.c_str()) != 0)
+            loopFailure = "cannot build the drum loop (needs sox and hydrogen-drumkits): " + command;
+    }
+
+public:
+    std::string scanFailure;
+    std::string loopFailure;
+
+private:
+    fs::path scratch;
+    std::string problem;
+    std::unique_ptr<ArdourHome> ardourHome;
+    fs::path loop;
+    fs::path loopFloats;
+};
+
+class ArdourHost : public ::testing::TestWithParam<std::string>
+{
+protected:
+    void SetUp() override
+    {
+        auto& environment = ArdourEnvironment::get();
+
+        if (! environment.ready())
+            GTEST_SKIP() << environment.whyNotReady();
+
+        ASSERT_TRUE (environment.scanFailure.empty()) << environment.scanFailure;
+        ASSERT_TRUE (environment.loopFailure.empty()) << environment.loopFailure;
+    }
+
+    const std::string& format() const { return GetParam(); }
+    bool isVst3() const { return format() == "VST3"; }
+
+    fs::path file (const std::string& name) const
+    {
+        return ArdourEnvironment::get().file (format() + "-" + name);
+    }
+
+    SessionRun run (const std::string& session, const std::vector<std::string>& steps) const
+    {
+        auto& environment = ArdourEnvironment::get();
+        auto result = environment.home().run (file (session), format(), environment.loopRaw(), loopFrames, steps);
+        EXPECT_TRUE (result.completed (steps.size())) << "exit status " << result.exitStatus << '\n' << result.output;
+        EXPECT_EQ (result.exitStatus, 0) << result.output;
+        return result;
+    }
+
+    /** A value as the session script sets it: normalised for VST3, in the parameter's units for LV2. */
+    std::string attackValue (double decibels) const
+    {
+        return std::to_string (isVst3() ? (decibels + 15.0) / 30.0 : decibels);
+    }
+
+    std::string engineValue (int index) const
+    {
+        return std::to_string (isVst3() ? index / double (numChoicesOfEngine - 1) : index);
+    }
+
+    static FloatWav readExport (const fs::path& path)
+    {
+        auto wav = readFloatWav (path);
+        EXPECT_EQ (wav.numChannels, 2) << path;
+        EXPECT_EQ (wav.numFrames(), loopFrames) << path;
+        return wav;
+    }
+};
+
+TEST_P (ArdourHost, ScannerFindsOrvennaWithItsIdentityBusesControlsAndPrograms)
+{
+    const auto result = run ("describe", { "describe" });
+
+    const auto scanned = result.linesOf ("scanned");
+    ASSERT_EQ (scanned.size(), 1u) << result.output;
+    const std::vector<std::string> expected { format(), "Orvenna", "Ostrevane", isVst3() ? "Fx|Dynamics" : "Dynamics", "2", "2" };
+    EXPECT_EQ (scanned.front(), expected);
+
+    const auto insert = result.linesOf ("insert");
+    ASSERT_EQ (insert.size(), 1u);
+    EXPECT_EQ (insert.front(), (std::vector<std::string> { "Orvenna", "Ostrevane", "2", "2", "0" })) << "name, maker, inputs, outputs, latency";
+
+    // VST3 adds the host's bypass switch after our parameters.
+    const auto controls = result.linesOf ("control");
+    ASSERT_EQ (controls.size(), static_cast<std::size_t> (numParameters + (isVst3() ? 1 : 0)));
+    EXPECT_EQ (controls.front(), (std::vector<std::string> { "Attack", "value" }));
+    EXPECT_EQ (controls[6], (std::vector<std::string> { "Engine Cycle", "switch" }));
+    if (isVst3())
+        EXPECT_EQ (controls.back(), (std::vector<std::string> { "Bypass", "switch" }));
+    else
+        EXPECT_EQ (controls.back(), (std::vector<std::string> { "Env Release", "value" }));
+
+    std::multiset<std::string> programs, expectedPrograms;
+    for (const auto& line : result.linesOf ("program"))
+        programs.insert (line.at (0));
+    for (const auto& program : lv2test::factoryPrograms)
+        expectedPrograms.insert (program.name);
+    EXPECT_EQ (programs, expectedPrograms);
+}
+
+TEST_P (ArdourHost, ExportThroughInitAndPunchyDrumsIsBitIdenticalToTheRenderer)
+{
+    for (const std::string program : { "Init", "Punchy Drums" })
+    {
+        SCOPED_TRACE (program);
+        const auto exported = file ("export.wav");
+        run ("export-" + std::to_string (program.size()), { "program=" + program, "export=" + exported.string() });
+
+        const auto fromArdour = readExport (exported);
+        const auto fromRenderer = ArdourEnvironment::get().render (program);
+        EXPECT_EQ (countDifferentSamples (fromArdour.samples, fromRenderer.samples), 0)
+            << "peak difference " << [&] {
+                   std::vector<float> difference (fromArdour.samples.size());
+                   for (std::size_t i = 0; i < difference.size() && i < fromRenderer.samples.size(); ++i)
+                       difference[i] = fromArdour.samples[i] - fromRenderer.samples[i];
+                   return peakOf (difference);
+               }();
+    }
+}
+
+TEST_P (ArdourHost, EveryProgramShowsItsValuesAndItsSound)
+{
+    const auto init = ArdourEnvironment::get().render ("Init");
+
+    for (std::size_t i = 0; i < lv2test::factoryPrograms.size(); ++i)
+    {
+        const auto& program = lv2test::factoryPrograms[i];
+        SCOPED_TRACE (program.name);
+        const auto exported = file ("program.wav");
+        const auto result = run ("program-" + std::to_string (i),
+                                 { std::string ("program=") + program.name, "values", "export=" + exported.string() });
+
+        // Ardour's headless session never hands an LV2 plug-in's own property changes (patch:Set)
+        // to its controls: it reads them in its GUI's update timer. So only the VST3 cache can be
+        // compared here; the LV2 plug-in's values are checked through its sound.
+        if (isVst3())
+        {
+            const auto cache = result.values();
+            ASSERT_EQ (cache.size(), static_cast<std::size_t> (numParameters + 1));
+            EXPECT_NEAR (cache.at ("Attack"), (program.attack + 15.0) / 30.0, 1.0e-6);
+            EXPECT_NEAR (cache.at ("Engine"), program.engineIndex / double (numChoicesOfEngine - 1), 1.0e-6);
+        }
+
+        const auto fromArdour = readExport (exported);
+        const auto fromRenderer = ArdourEnvironment::get().render (program.name);
+
+        // The motion lanes run free, and Ardour runs the plug-in before it exports, so their
+        // phases differ from a fresh render: levels and hits are compared rather than samples.
+        // The program must also have taken effect: every factory program but Init changes the sound.
+        EXPECT_NEAR (rmsDecibelsOf (fromArdour.samples), rmsDecibelsOf (fromRenderer.samples), 6.0);
+        EXPECT_NEAR (20.0 * std::log10 (peakOf (fromArdour.samples)), 20.0 * std::log10 (peakOf (fromRenderer.samples)), 6.0);
+        EXPECT_NEAR (countHits (fromArdour, loopOnsets()), countHits (fromRenderer, loopOnsets()), 2);
+        if (i > 0)
+        {
+            EXPECT_GT (countDifferentSamples (fromArdour.samples, init.samples), loopFrames);
+        }
+    }
+}
+
+TEST_P (ArdourHost, BypassPassesTheInputThroughExactly)
+{
+    const auto exported = file ("bypassed.wav");
+    run ("bypass", { "program=Punchy Drums", "bypass=on", "export=" + exported.string() });
+
+    const auto input = readFloatWav (ArdourEnvironment::get().loopWav());
+    EXPECT_EQ (countDifferentSamples (readExport (exported).samples, input.samples), 0);
+}
+
+TEST_P (ArdourHost, ReopenedSessionRestoresEveryKindOfValueAndTheSound)
+{
+    const auto before = file ("restore-before.wav");
+    const auto after = file ("restore-after.wav");
+
+    // A program, then a float, a choice and a switch changed after it.
+    const auto saved = run ("restore", { "program=Punchy Drums", "set=Attack=" + attackValue (3.0),
+                                         "set=Engine=" + engineValue (2), "set=Engine Cycle=1", "values", "save",
+                                         "export=" + before.string() });
+    const auto reopened = run ("restore", { "values", "export=" + after.string() });
+
+    // Ardour's headless session only knows an LV2 plug-in's values from what it set itself (see
+    // above), so the reopened LV2 plug-in is checked through its sound alone.
+    if (isVst3())
+    {
+        const auto savedValues = saved.values();
+        const auto reopenedValues = reopened.values();
+        ASSERT_EQ (savedValues.size(), static_cast<std::size_t> (numParameters + 1));
+        EXPECT_NEAR (savedValues.at ("Attack"), std::stod (attackValue (3.0)), 1.0e-6);
+
+        for (const auto& [label, value] : savedValues)
+            EXPECT_NEAR (reopenedValues.count (label) ? reopenedValues.at (label) : -1.0, value, 1.0e-6) << label;
+    }
+
+    // Our engine carries a trace of what it played before into the first samples after a
+    // silence, so two exports are compared to a small tolerance; a value the reopened session
+    // lost would change the sound far more.
+    const auto first = readExport (before);
+    const auto second = readExport (after);
+    ASSERT_EQ (first.samples.size(), second.samples.size());
+    for (std::size_t i = 0; i < first.samples.size(); ++i)
+        ASSERT_NEAR (first.samples[i], second.samples[i], 1.0e-5) << "sample " << i;
+}
+
+// Only for LV2: Ardour 7.3 hangs loading a VST3 user preset (.vstpreset) of Orvenna. Its
+// VST3PI::load_state hands the state to the controller, JUCE's setComponentState calls the host's
+// restartComponent (kParamValuesChanged) from within, and Ardour's restartComponent then waits
+// for ever.
+using ArdourLv2Host = ArdourHost;
+
+TEST_P (ArdourLv2Host, ReopenedSessionKeepsTheUserPresetAndItsSound)
+{
+    const std::string name = "Kit Under Test";
+    const auto before = file ("user-preset-before.wav");
+    const auto after = file ("user-preset-after.wav");
+    run ("user-preset", { "set=Attack=" + attackValue (-4.5), "set=Sustain=9", "savepreset=" + name, "program=Init",
+                          "program=" + name, "save", "export=" + before.string() });
+    const auto reopened = run ("user-preset", { "lastpreset", "export=" + after.string() });
+
+    const auto last = reopened.linesOf ("lastpreset");
+    ASSERT_EQ (last.size(), 1u);
+    ASSERT_EQ (last.front().size(), 1u) << reopened.output;
+    EXPECT_EQ (last.front().front(), name);
+
+    const auto first = readExport (before);
+    const auto second = readExport (after);
+    const auto init = ArdourEnvironment::get().render ("Init");
+    EXPECT_GT (countDifferentSamples (first.samples, init.samples), loopFrames) << "the user preset sounds like Init";
+    ASSERT_EQ (first.samples.size(), second.samples.size());
+    for (std::size_t i = 0; i < first.samples.size(); ++i)
+        ASSERT_NEAR (first.samples[i], second.samples[i], 1.0e-5) << "sample " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, ArdourHost, ::testing::Values ("VST3", "LV2"),
+                          [] (const auto& testInfo) { return testInfo.param; });
+INSTANTIATE_TEST_SUITE_P (Formats, ArdourLv2Host, ::testing::Values ("LV2"),
+                          [] (const auto& testInfo) { return testInfo.param; });
+
+} // namespace
+} // namespace orvenna::ardourtest

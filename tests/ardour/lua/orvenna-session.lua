@@ -1,0 +1,239 @@
+-- Drives one Ardour session for the host tests, run by ardour7-lua:
+--
+--   ardour7-lua orvenna-session.lua SESSION_DIR FORMAT INPUT.f32 FRAMES STEP...
+--
+-- FORMAT is VST3 or LV2. When SESSION_DIR does not exist, a 44.1 kHz session is created there with
+-- one stereo track "Drums": the "Orvenna Test Player" (which plays INPUT.f32, raw interleaved
+-- stereo floats, at the transport position) followed by Orvenna. An existing session is opened
+-- as saved, and the player is given INPUT.f32 again (its samples are not part of the session).
+--
+-- The steps run in order; results are printed as tab-separated lines starting with "@":
+--   describe            the scanner's entries, the insert's buses and latency, its controls and programs
+--   program=NAME        selects a program or preset by name
+--   set=LABEL=VALUE     sets a control to VALUE in Ardour's units (normalised for VST3, plain for LV2)
+--   values              every control's value as Ardour holds it
+--   bypass=on|off       deactivates or activates the insert
+--   export=FILE         exports the session start to FRAMES as a 32-bit float WAV (the last step, once)
+--   savepreset=NAME     saves the current settings as an Ardour user preset
+--   lastpreset          the preset Ardour last loaded into the insert
+--   save                saves the session
+
+local session_dir, format, input_path, frames = arg[1], arg[2], arg[3], math.tointeger (tonumber (arg[4]))
+local steps = {}
+for i = 5, #arg do steps[#steps + 1] = arg[i] end
+
+local export_preset_id = "8e4b1c52-3f7d-4a0b-b6a2-6d9f0e1c7a44"
+local vst3_uid = "ABCDEF019182FAEB4F7374764F72766E"
+local lv2_uri = "https://ostrevane.com/plugins/orvenna"
+local track_name = "Drums"
+local player_name = "Orvenna Test Player"
+
+local function report (...)
+	print ("@" .. table.concat ({ ... }, "\t"))
+	-- Out before anything that may follow, Ardour's teardown included.
+	io.stdout:flush ()
+end
+
+local function fail (message)
+	report ("error", message)
+	error (message)
+end
+
+local function plugin_type ()
+	if format == "VST3" then return ARDOUR.PluginType.VST3 end
+	return ARDOUR.PluginType.LV2
+end
+
+local function plugin_id ()
+	if format == "VST3" then return vst3_uid end
+	return lv2_uri
+end
+
+-- A Dummy backend without systemic latency, so that the transport position is what the track plays.
+local backend = AudioEngine:set_backend ("None (Dummy)", "", "")
+backend:set_buffer_size (512)
+
+local function directory_exists (path)
+	return ARDOUR.LuaAPI.file_test (path, ARDOUR.LuaAPI.FileTest.IsDir)
+end
+
+local function create_track ()
+	local track = Session:new_audio_track (2, 2, nil, 1, track_name, ARDOUR.PresentationInfo.max_order,
+	                                       ARDOUR.TrackMode.Normal, true):front ()
+	track:input ():disconnect_all (nil)
+	local player = ARDOUR.LuaAPI.new_luaproc (Session, player_name)
+	if player:isnil () then fail ("the test player script was not found") end
+	track:add_processor_by_index (player, 0, nil, true)
+	local orvenna = ARDOUR.LuaAPI.new_plugin (Session, plugin_id (), plugin_type (), "")
+	if orvenna:isnil () then fail ("Ardour cannot instantiate Orvenna " .. format) end
+	track:add_processor_by_index (orvenna, 1, nil, true)
+	return track
+end
+
+if directory_exists (session_dir) then
+	if not load_session (session_dir, "orvenna") then fail ("cannot open the session") end
+else
+	if not create_session (session_dir, "orvenna", 44100) then fail ("cannot create the session") end
+	create_track ()
+end
+
+local track = Session:route_by_name (track_name)
+if track:isnil () then fail ("no track " .. track_name) end
+local player = track:nth_plugin (0)
+local orvenna = track:nth_plugin (1)
+if player:isnil () or orvenna:isnil () then fail ("the track lacks its plug-ins") end
+local insert = orvenna:to_insert ()
+local plugin = insert:plugin (0)
+
+local function load_input ()
+	local file = io.open (input_path, "rb")
+	if not file then fail ("cannot read " .. input_path) end
+	local bytes = file:read ("a")
+	file:close ()
+	if #bytes ~= 8 * frames then fail ("the input holds " .. #bytes .. " bytes, not " .. 8 * frames) end
+	local shm = player:to_insert ():plugin (0):to_luaproc ():shmem ()
+	local data = shm:to_float (1):array ()
+	for i = 1, 2 * frames do
+		data[i] = string.unpack ("<f", bytes, 4 * i - 3)
+	end
+	shm:atomic_set_int (0, frames)
+end
+
+local function controls ()
+	local list = {}
+	local automatable = orvenna:to_automatable ()
+	for parameter in automatable:all_automatable_params ():iter () do
+		local control = automatable:automation_control (parameter, false)
+		-- LV2's designated ports (free-wheeling, enable) are the host's, not the plug-in's controls.
+		if control:name () ~= "hidden" then
+			list[#list + 1] = control
+		end
+	end
+	return list
+end
+
+local function control_by_label (label)
+	for _, control in ipairs (controls ()) do
+		if control:desc ().label == label then return control end
+	end
+	fail ("no control " .. label)
+end
+
+local function programs ()
+	local names = {}
+	if format == "VST3" then
+		-- Ardour lists a VST3 plug-in's programs as presets "VST3-P:<class id>:<index>".
+		local index = 0
+		while true do
+			local preset = plugin:preset_by_uri (string.format ("VST3-P:%s:%04d", vst3_uid, index))
+			if not preset or not preset.valid then break end
+			names[#names + 1] = preset.label
+			index = index + 1
+		end
+	else
+		for preset in plugin:get_info ():get_presets (false):iter () do
+			names[#names + 1] = preset.label
+		end
+	end
+	return names
+end
+
+local function describe ()
+	for info in ARDOUR.LuaAPI.list_plugins ():iter () do
+		if info.unique_id == plugin_id () then
+			report ("scanned", ARDOUR.PluginType.name (info.type), info.name, info.creator, info.category,
+			        info.n_inputs:n_audio (), info.n_outputs:n_audio ())
+		end
+	end
+	report ("insert", plugin:name (), plugin:maker (), insert:input_streams ():n_audio (),
+	        insert:output_streams ():n_audio (), insert:signal_latency ())
+	for _, control in ipairs (controls ()) do
+		local desc = control:desc ()
+		report ("control", desc.label, desc.toggled and "switch" or "value")
+	end
+	for _, name in ipairs (programs ()) do report ("program", name) end
+end
+
+local function wait_for_host ()
+	-- Ardour takes a VST3 plug-in's new values in on a later process cycle.
+	sleep (1)
+end
+
+local function select_program (name)
+	local preset = plugin:preset_by_label (name)
+	if not preset or not preset.valid then fail ("no program " .. name) end
+	if not plugin:load_preset (preset) then fail ("Ardour could not load " .. name) end
+	wait_for_host ()
+end
+
+-- Ardour 7.3's export now and then corrupts its heap (also in a session without any plug-in; it
+-- shows later, for example when the exporter's PortExportChannel is freed). So a run exports at
+-- most once, as its last step, and the process ends right after it without tearing anything down.
+local exporter = nil
+
+local function export_to (path)
+	local folder = path .. ".d"
+	os.execute ("mkdir -p '" .. folder .. "'")
+	if exporter then fail ("one export per run, as its last step") end
+	exporter = Session:simple_export ()
+	if not exporter:set_preset (export_preset_id) then fail ("the export preset is missing") end
+	exporter:set_folder (folder)
+	exporter:set_name ("orvenna")
+	exporter:set_range (0, frames)
+	if not exporter:check_outputs () then fail ("nothing to export") end
+	if not exporter:run_export () then fail ("the export failed") end
+	local listing = io.popen ("ls '" .. folder .. "'")
+	local name = listing:read ("l")
+	listing:close ()
+	if not name then fail ("the export wrote no file") end
+	os.rename (folder .. "/" .. name, path)
+	os.remove (folder)
+	report ("exported", path)
+end
+
+local function run_step (step)
+	local command, value = step:match ("^([^=]+)=?(.*)$")
+	if command == "describe" then
+		describe ()
+	elseif command == "program" then
+		select_program (value)
+	elseif command == "set" then
+		local label, number = value:match ("^(.*)=([^=]+)$")
+		control_by_label (label):set_value (tonumber (number), PBD.GroupControlDisposition.NoGroup)
+		wait_for_host ()
+	elseif command == "values" then
+		for _, control in ipairs (controls ()) do
+			report ("value", control:desc ().label, string.format ("%.9g", control:get_value ()))
+		end
+	elseif command == "bypass" then
+		if value == "on" then orvenna:deactivate () else orvenna:activate () end
+	elseif command == "export" then
+		export_to (value)
+	elseif command == "savepreset" then
+		local preset = plugin:save_preset (value)
+		if not preset or not preset.valid then fail ("Ardour could not save the preset " .. value) end
+	elseif command == "lastpreset" then
+		report ("lastpreset", plugin:last_preset ().label)
+	elseif command == "save" then
+		if Session:save_state ("", false, false, false, false, false) ~= 0 then fail ("cannot save the session") end
+	else
+		fail ("unknown step " .. step)
+	end
+	report ("done", step)
+end
+
+load_input ()
+for _, step in ipairs (steps) do
+	if exporter then fail ("the export must be the last step") end
+	run_step (step)
+end
+if not exporter then
+	-- Orvenna is taken out of the session and deleted, as when a user removes it.
+	track:remove_processor (orvenna, nil, true)
+	orvenna, insert, plugin = nil, nil, nil
+	collectgarbage ()
+	sleep (0.5)
+	close_session ()
+end
+report ("finished")
+os.exit (0, false)
