@@ -56,18 +56,17 @@ bool stateHasAllParameters (const juce::ValueTree& state);
     reading 0.31. */
 void showAppliedValuesToHost (juce::AudioProcessorValueTreeState& tree);
 
-/** Runs showAppliedValuesToHost on the message thread: at once when called there, else as soon as
-    the message thread gets to it. Never on the audio thread. */
-class HostValueSync : private juce::AsyncUpdater
+/** After a state or a program is applied: runs showAppliedValuesToHost and tells the host that the
+    current program may have changed, on the message thread once the host's call has returned (a host
+    may not take notifications from inside its own state call). Never on the audio thread. */
+class HostValueSync : public juce::AsyncUpdater
 {
 public:
     explicit HostValueSync (juce::AudioProcessorValueTreeState& treeToSync) : tree (treeToSync) {}
     ~HostValueSync() override { cancelPendingUpdate(); }
 
-    void afterValuesApplied();
-
 private:
-    void handleAsyncUpdate() override { showAppliedValuesToHost (tree); }
+    void handleAsyncUpdate() override;
 
     juce::AudioProcessorValueTreeState& tree;
 };

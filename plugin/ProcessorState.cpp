@@ -82,17 +82,12 @@ void ostrevane::orvenna::plugin::showAppliedValuesToHost (juce::AudioProcessorVa
     }
 }
 
-void ostrevane::orvenna::plugin::HostValueSync::afterValuesApplied()
+void ostrevane::orvenna::plugin::HostValueSync::handleAsyncUpdate()
 {
-    if (juce::MessageManager::existsAndIsCurrentThread())
-    {
-        cancelPendingUpdate();
-        showAppliedValuesToHost (tree);
-    }
-    else
-    {
-        triggerAsyncUpdate();
-    }
+    showAppliedValuesToHost (tree);
+    // The host's program list follows the program that the restored preset name matches, so a host
+    // does not switch to a program it believes is not current (wiping the edits made after it).
+    tree.processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
 }
 
 int OrvennaAudioProcessor::getNumPrograms()
@@ -110,7 +105,7 @@ void OrvennaAudioProcessor::setCurrentProgram (int index)
     if (presets::applyFactoryPreset (parameterTree, index))
     {
         setPresetBookkeeping (presets::getFactoryPresetName (*presets::getFactoryPreset (index)), index);
-        hostValueSync.afterValuesApplied();
+        hostValueSync.triggerAsyncUpdate();
     }
 }
 
@@ -154,7 +149,7 @@ void OrvennaAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     parameterTree.replaceState (state);
     setCurrentPresetName (state.getProperty (presetNameProperty, getCurrentPresetName()).toString());
-    hostValueSync.afterValuesApplied();
+    hostValueSync.triggerAsyncUpdate();
 }
 
 juce::String OrvennaAudioProcessor::getCurrentPresetName() const

@@ -71,6 +71,29 @@ TEST (Lv2Bundle, ManifestAndBinaryNameTheSameUri)
     dlclose (library);
 }
 
+// Hosts file the plug-in under its class; an empty website or e-mail would read as the address of
+// the description file itself.
+TEST (Lv2Bundle, NamesItsClassAndNoEmptyAddresses)
+{
+    const auto* plugin = builtBundle().plugin();
+    ASSERT_NE (plugin, nullptr);
+
+    const auto* pluginClass = lilv_plugin_get_class (plugin);
+    EXPECT_STREQ (lilv_node_as_uri (lilv_plugin_class_get_uri (pluginClass)), LV2_CORE__DynamicsPlugin);
+    EXPECT_STREQ (lilv_node_as_string (lilv_plugin_class_get_label (pluginClass)), "Dynamics");
+
+    for (auto* node : { lilv_plugin_get_author_email (plugin), lilv_plugin_get_author_homepage (plugin) })
+    {
+        EXPECT_EQ (node, nullptr) << lilv_node_as_string (node);
+        lilv_node_free (node);
+    }
+
+    auto* author = lilv_plugin_get_author_name (plugin);
+    ASSERT_NE (author, nullptr);
+    EXPECT_STREQ (lilv_node_as_string (author), "Ostrevane");
+    lilv_node_free (author);
+}
+
 TEST (Lv2Bundle, DescribesExactlyTheTablesParameters)
 {
     ASSERT_NE (builtBundle().plugin(), nullptr);

@@ -163,6 +163,24 @@ std::vector<Replacement> plainScalePointValuesOfAllChoices (const std::string& t
     return all;
 }
 
+/** The plug-in's class and maker as hosts read them: JUCE writes only "lv2:Plugin", so hosts file
+    Orvenna under no category, and an empty website or e-mail becomes "<>", which a reader resolves
+    to the description file's own address. Those empty properties are left out. */
+std::vector<Replacement> pluginDescriptionFixes (const std::string& ttl)
+{
+    const std::pair<std::string, std::string> fixes[] {
+        { "\ta lv2:Plugin ;\n", "\ta lv2:Plugin , lv2:DynamicsPlugin ;\n" },
+        { "\t\tfoaf:homepage <> ;\n", "" },
+        { "\t\tfoaf:mbox <> ;\n", "" },
+    };
+
+    std::vector<Replacement> replacements;
+    for (const auto& [text, replacement] : fixes)
+        if (const auto begin = ttl.find (text); begin != std::string::npos)
+            replacements.push_back ({ { begin, begin + text.size() }, replacement });
+    return replacements;
+}
+
 std::string applyReplacements (std::string ttl, std::vector<Replacement> replacements)
 {
     // From the back, so earlier positions stay valid.
@@ -188,16 +206,20 @@ int main (int argc, char** argv)
     try
     {
         const auto ttl = readFile (path);
-        const auto replacements = plainScalePointValuesOfAllChoices (ttl);
+        auto replacements = plainScalePointValuesOfAllChoices (ttl);
+        const auto scalePoints = replacements.size();
+        const auto description = pluginDescriptionFixes (ttl);
+        replacements.insert (replacements.end(), description.begin(), description.end());
 
         if (replacements.empty())
         {
-            std::cout << "orvenna_lv2_ttl_fix: choice scale points in " << path << " are already plain\n";
+            std::cout << "orvenna_lv2_ttl_fix: " << path << " needs no change\n";
             return 0;
         }
 
         writeFile (path, applyReplacements (ttl, replacements));
-        std::cout << "orvenna_lv2_ttl_fix: wrote " << replacements.size() << " plain scale point values into " << path << "\n";
+        std::cout << "orvenna_lv2_ttl_fix: wrote " << scalePoints << " plain scale point values and "
+                  << description.size() << " description fixes into " << path << "\n";
         return 0;
     }
     catch (const std::exception& e)
