@@ -139,12 +139,7 @@ void layOutHeader (Box header, EditorLayout& layout)
     layout.title = titleArea.removeFromTop (32);
     layout.subtitle = titleArea.removeFromTop (18);
 
-    auto presetRow = header.removeFromRight (420).withTrimmedTop (10).withHeight (22);
-    layout.presetBox = presetRow.removeFromLeft (280);
-    presetRow.removeFromLeft (8);
-    layout.loadButton = presetRow.removeFromLeft (58);
-    presetRow.removeFromLeft (6);
-    layout.saveButton = presetRow.removeFromLeft (58);
+    layout.presetBar = header.removeFromRight (420).withTrimmedTop (10).withHeight (22);
 }
 } // namespace
 

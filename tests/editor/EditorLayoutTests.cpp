@@ -89,7 +89,9 @@ TEST_P (EditorChildBounds, SitsWhereTheWindowIsDrawnFor)
     auto& window = editorRef();
     ASSERT_EQ (window.getWidth(), 960);
     ASSERT_EQ (window.getHeight(), 640);
-    EXPECT_EQ (GetParam().child (window).getBounds(), GetParam().expected);
+    auto& child = GetParam().child (window);
+    EXPECT_EQ (window.getLocalArea (&child, child.getLocalBounds()), GetParam().expected)
+        << "in the window's coordinates, whichever component holds it";
 }
 
 INSTANTIATE_TEST_SUITE_P (At960By640, EditorChildBounds, ::testing::ValuesIn (childBoundsTable()),
