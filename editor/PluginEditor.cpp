@@ -2,6 +2,7 @@
 
 #include "editor/EditorLayout.h"
 #include "editor/EditorPainting.h"
+#include "editor/TypedValueText.h"
 #include "plugin/PluginProcessor.h"
 #include "ui/Drawing.h"
 #include "ui/Palette.h"
@@ -149,8 +150,8 @@ void OrvennaAudioProcessorEditor::paint (juce::Graphics& g)
     for (size_t i = 0; i < subLabelTexts.size(); ++i)
         editor::drawSectionHeader (g, layout.subLabels[i], subLabelTexts[i]);
 
-    const auto hostTempo = processorRef.hostTempoAvailable.load();
-    editor::drawFooter (g, layout.footer, editor::tempoBadgeText (hostTempo, processorRef.hostBpm.load()), hostTempo);
+    paintedTempo = currentTempo();
+    editor::drawFooter (g, layout.footer, paintedTempo.text, paintedTempo.hostTempo);
 }
 
 void OrvennaAudioProcessorEditor::resized()
@@ -210,14 +211,21 @@ void OrvennaAudioProcessorEditor::createControls()
     for (const auto& spec : masterOutputKnobs)
         addKnob (spec.label, parameterIdOf (spec.parameter));
 
+    // The envelope sliders have no value box: their value shows in a pop-up while dragged or hovered.
     for (const auto index : envelopeSliders)
-        makeVerticalSlider (knobControls[static_cast<size_t> (index)]->slider);
+    {
+        auto& slider = knobControls[static_cast<size_t> (index)]->slider;
+        makeVerticalSlider (slider);
+        slider.setPopupDisplayEnabled (true, true, this);
+    }
 
     for (const auto& spec : motionLaneSpecs)
         addMotionLane (spec.label, ostrevane::orvenna::parameters::motionLanes[static_cast<size_t> (spec.lane)].id);
 
     motionLanes[editor::synthLevelLane]->setCompact (true);
     motionLanes[editor::synthDecayLane]->setCompact (true);
+    for (auto& lane : motionLanes)
+        lane->showDepthValueIn (*this);
 }
 
 void OrvennaAudioProcessorEditor::createDisplays()
@@ -243,8 +251,7 @@ KnobControl& OrvennaAudioProcessorEditor::addKnob (const juce::String& label, co
     applySliderFormatting (knob->slider, parameterId);
     setKnobTooltip (*knob, label, parameterId);
 
-    knob->parameterId = parameterId;
-    knob->attachment = std::make_unique<Tree::SliderAttachment> (processorRef.parameterTree, parameterId, knob->slider);
+    bindKnob (*knob, parameterId);
 
     addAndMakeVisible (knob->label);
     addAndMakeVisible (knob->slider);
@@ -342,11 +349,17 @@ void OrvennaAudioProcessorEditor::rebindKnob (KnobControl& knob, const juce::Str
     }
 
     knob.attachment.reset();
-    knob.parameterId = parameterId;
     knob.label.setText (label, juce::dontSendNotification);
     setKnobTooltip (knob, label, parameterId);
     applySliderFormatting (knob.slider, parameterId);
+    bindKnob (knob, parameterId);
+}
+
+void OrvennaAudioProcessorEditor::bindKnob (KnobControl& knob, const juce::String& parameterId)
+{
+    knob.parameterId = parameterId;
     knob.attachment = std::make_unique<Tree::SliderAttachment> (processorRef.parameterTree, parameterId, knob.slider);
+    editor::refuseNonValueText (knob.slider, *processorRef.parameterTree.getParameter (parameterId));
 }
 
 void OrvennaAudioProcessorEditor::setKnobTooltip (KnobControl& knob, const juce::String& label,
@@ -357,10 +370,19 @@ void OrvennaAudioProcessorEditor::setKnobTooltip (KnobControl& knob, const juce:
     knob.slider.setTooltip (tip);
 }
 
+OrvennaAudioProcessorEditor::ShownTempo OrvennaAudioProcessorEditor::currentTempo() const
+{
+    const auto hostTempo = processorRef.hostTempoAvailable.load();
+    return { editor::tempoBadgeText (hostTempo, processorRef.hostBpm.load()), hostTempo };
+}
+
 void OrvennaAudioProcessorEditor::timerCallback()
 {
     refreshEngineControls();
-    repaint (editor::footerRepaintArea (getLocalBounds()));
+
+    // The badge is all that changes in the footer strip; a steady tempo costs no repaint.
+    if (! (currentTempo() == paintedTempo))
+        repaint (editor::footerRepaintArea (getLocalBounds()));
 }
 
 // The processor's editor is made here, above the processor's own layer, which knows no window.

@@ -43,7 +43,19 @@ private:
     void createControls();
     void createDisplays();
 
+    /** The footer's tempo badge: its text and whether the host supplies the tempo. */
+    struct ShownTempo
+    {
+        juce::String text;
+        bool hostTempo = false;
+
+        bool operator== (const ShownTempo& other) const { return text == other.text && hostTempo == other.hostTempo; }
+    };
+
+    ShownTempo currentTempo() const;
+
     void refreshEngineControls();
+    void bindKnob (KnobControl& knob, const juce::String& parameterId);
     void rebindKnob (KnobControl& knob, const juce::String& label, const juce::String& parameterId);
     void setKnobTooltip (KnobControl& knob, const juce::String& label, const juce::String& parameterId);
 
@@ -59,6 +71,7 @@ private:
     std::vector<std::unique_ptr<ToggleControl>> toggleControls;
     std::vector<std::unique_ptr<ostrevane::orvenna::ui::MotionLaneComponent>> motionLanes;
     int lastEngineIndex = -1;
+    ShownTempo paintedTempo; // what the last paint showed in the badge
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvennaAudioProcessorEditor)
 };

@@ -1,6 +1,7 @@
 #include "editor/PresetBar.h"
 
 #include "editor/EditorControls.h"
+#include "editor/PresetFileName.h"
 #include "plugin/PluginProcessor.h"
 #include "ui/Palette.h"
 
@@ -9,6 +10,51 @@
 namespace ostrevane::orvenna::editor
 {
 namespace palette = ui::palette;
+
+namespace
+{
+constexpr int saveResult = 1;
+constexpr int fileNameNoteHeight = 18;
+
+/** The name the window saves under: the typed text trimmed, "Untitled" when nothing is typed. */
+juce::String nameToSave (const juce::String& text)
+{
+    const auto name = text.trim();
+    return name.isEmpty() ? juce::String ("Untitled") : name;
+}
+
+/** Why a name cannot be saved, for the status line; empty when it can. */
+juce::String refusalOf (const juce::String& name)
+{
+    switch (checkPresetFileName (name))
+    {
+        case PresetFileNameCheck::nothingLeft:
+            return "Cannot save \"" + name + "\": no character of the name can be used in a file name";
+        case PresetFileNameCheck::hidden:
+            return "Cannot save \"" + name + "\": a preset file name cannot start with a dot";
+        case PresetFileNameCheck::usable:
+            break;
+    }
+    return {};
+}
+
+/** What the save dialog says under the name: the file it will write when cleaning changes the name. */
+juce::String fileNameNoteFor (const juce::String& text)
+{
+    const auto name = nameToSave (text);
+    switch (checkPresetFileName (name))
+    {
+        case PresetFileNameCheck::nothingLeft:
+            return "No file name can be made from this name.";
+        case PresetFileNameCheck::hidden:
+            return "This name would make a hidden file.";
+        case PresetFileNameCheck::usable:
+            break;
+    }
+    const auto stem = presetFileStem (name);
+    return stem == name ? juce::String() : "Saved as the file \"" + stem + "\".";
+}
+} // namespace
 
 PresetBarLayout computePresetBarLayout (juce::Rectangle<int> bar)
 {
@@ -45,6 +91,8 @@ PresetBar::PresetBar (OrvennaAudioProcessor& owner, std::function<void()> preset
     styleLabel (statusLabel, 10.0f, palette::textDim, juce::Justification::centred);
     statusLabel.setText ({}, juce::dontSendNotification);
     statusLabel.setTooltip ("Preset and plugin status messages.");
+
+    styleLabel (fileNameNote, 11.0f, palette::amber, juce::Justification::centredLeft);
 }
 
 PresetBar::~PresetBar()
@@ -146,7 +194,7 @@ void PresetBar::loadPresetAtIndex (int index)
     if (result.success)
         presetLoaded (result.name.isNotEmpty() ? result.name : entry.name);
     else
-        showStatus (result.errorMessage);
+        showError (result.errorMessage);
 }
 
 void PresetBar::loadPresetFile()
@@ -166,7 +214,7 @@ void PresetBar::loadChosenPresetFile (const juce::File& file)
     const auto result = presets::loadPresetFromFile (processorRef.parameterTree, file);
     if (! result.success)
     {
-        showStatus (result.errorMessage);
+        showError (result.errorMessage);
         return;
     }
 
@@ -189,16 +237,20 @@ void PresetBar::savePresetFile()
     if (name.isEmpty())
         name = "Untitled";
 
-    // The dialog centres on the window, and draws with the window's look-and-feel.
-    saveDialog = std::make_unique<juce::AlertWindow> ("Save Preset", "Enter a name for this preset.",
-                                                      juce::MessageBoxIconType::NoIcon, getParentComponent());
-    saveDialog->setLookAndFeel (&getLookAndFeel());
-    saveDialog->setColour (juce::AlertWindow::backgroundColourId, palette::surface);
-    saveDialog->setColour (juce::AlertWindow::textColourId, palette::textBright);
-    saveDialog->setColour (juce::AlertWindow::outlineColourId, palette::outline);
+    saveDialog = makeDialog ("Save Preset", "Enter a name for this preset.");
     saveDialog->addTextEditor ("presetName", name, "Name:", false);
-    saveDialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    fileNameNote.setSize (saveDialog->proportionOfWidth (0.8f), fileNameNoteHeight);
+    saveDialog->addCustomComponent (&fileNameNote);
+    showFileNameOf (name);
+    saveDialog->addButton ("Save", saveResult, juce::KeyPress (juce::KeyPress::returnKey));
     saveDialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    // The name takes the keys at once, all selected, so typing replaces it; the explicit order puts
+    // it before the buttons, so it also gets the focus back whenever the dialog's window regains it.
+    auto& nameField = *saveDialog->getTextEditor ("presetName");
+    nameField.setExplicitFocusOrder (1);
+    nameField.setSelectAllWhenFocused (true);
+    nameField.onTextChange = [this, &nameField] { showFileNameOf (nameField.getText()); };
 
     // The callback arrives after the dialog closes, possibly after the bar has gone.
     saveDialog->enterModalState (true,
@@ -209,11 +261,18 @@ void PresetBar::savePresetFile()
                                              safeThis->saveDialogFinished (result);
                                      }),
                                  false);
+    nameField.grabKeyboardFocus();
+    nameField.selectAll();
+}
+
+void PresetBar::showFileNameOf (const juce::String& text)
+{
+    fileNameNote.setText (fileNameNoteFor (text), juce::dontSendNotification);
 }
 
 void PresetBar::saveDialogFinished (int result)
 {
-    if (saveDialog != nullptr && result == 1)
+    if (saveDialog != nullptr && result == saveResult)
         savePresetWithName (saveDialog->getTextEditorContents ("presetName"));
 
     saveDialog.reset();
@@ -221,14 +280,51 @@ void PresetBar::saveDialogFinished (int result)
 
 void PresetBar::savePresetWithName (const juce::String& text)
 {
-    auto name = text.trim();
-    if (name.isEmpty())
-        name = "Untitled";
+    const auto name = nameToSave (text);
+    if (const auto refusal = refusalOf (name); refusal.isNotEmpty())
+    {
+        showError (refusal);
+        return;
+    }
 
+    // Names that differ only in removed characters share a file: the question names the preset
+    // that would be lost.
+    const auto file = presetFileIn (presets::getPresetDirectory(), name);
+    if (file.existsAsFile())
+        askToReplace (name, file);
+    else
+        writePreset (name);
+}
+
+void PresetBar::askToReplace (const juce::String& name, const juce::File& file)
+{
+    replaceDialog = makeDialog ("Replace Preset", "Replace the preset \"" + presets::readPresetDisplayName (file) + "\"?");
+    replaceDialog->addButton ("Replace", saveResult, juce::KeyPress (juce::KeyPress::returnKey));
+    replaceDialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    replaceDialog->enterModalState (true,
+                                    juce::ModalCallbackFunction::create (
+                                        [safeThis = juce::Component::SafePointer<PresetBar> (this), name] (int result)
+                                        {
+                                            if (safeThis != nullptr)
+                                                safeThis->replaceDialogFinished (result, name);
+                                        }),
+                                    false);
+}
+
+void PresetBar::replaceDialogFinished (int result, const juce::String& name)
+{
+    if (replaceDialog != nullptr && result == saveResult)
+        writePreset (name);
+
+    replaceDialog.reset();
+}
+
+void PresetBar::writePreset (const juce::String& name)
+{
     const auto result = presets::savePresetToDirectory (processorRef.parameterTree, name, presets::getPresetDirectory());
     if (! result.success)
     {
-        showStatus (result.errorMessage);
+        showError (result.errorMessage);
         return;
     }
 
@@ -238,9 +334,26 @@ void PresetBar::savePresetWithName (const juce::String& text)
     showStatus ("Saved " + result.file.getFileNameWithoutExtension());
 }
 
+std::unique_ptr<juce::AlertWindow> PresetBar::makeDialog (const juce::String& title, const juce::String& message)
+{
+    // The dialog centres on the window, and draws with the window's look-and-feel.
+    auto dialog = std::make_unique<juce::AlertWindow> (title, message, juce::MessageBoxIconType::NoIcon,
+                                                       getParentComponent());
+    dialog->setLookAndFeel (&getLookAndFeel());
+    dialog->setColour (juce::AlertWindow::backgroundColourId, palette::surface);
+    dialog->setColour (juce::AlertWindow::textColourId, palette::textBright);
+    dialog->setColour (juce::AlertWindow::outlineColourId, palette::outline);
+    return dialog;
+}
+
 void PresetBar::showStatus (const juce::String& text)
 {
-    statusLabel.setText (text, juce::dontSendNotification);
+    statusLabel.showMessage (text);
+}
+
+void PresetBar::showError (const juce::String& text)
+{
+    statusLabel.showError (text);
 }
 
 } // namespace ostrevane::orvenna::editor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/StatusLine.h"
 #include "presets/PresetLibrary.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -26,7 +27,11 @@ PresetBarLayout computePresetBarLayout (juce::Rectangle<int> bar);
 
 /** The preset bar at the right of the window's header: the preset box, Load with its file chooser,
     Save with its name dialog, and the status line that reports each action. The status line sits
-    in the window's footer: the bar owns and writes it, the window places it. */
+    in the window's footer: the bar owns and writes it, the window places it.
+
+    Saving never loses a preset silently: the dialog shows the file name a name really gets when
+    cleaning changes it, a name that would make no file or a hidden one is refused, and replacing an
+    existing user preset is asked first. */
 class PresetBar : public juce::Component,
                   public juce::Button::Listener,
                   public juce::ComboBox::Listener
@@ -36,7 +41,7 @@ public:
     PresetBar (OrvennaAudioProcessor& owner, std::function<void()> presetApplied);
     ~PresetBar() override;
 
-    juce::Label& getStatusLabel() { return statusLabel; }
+    StatusLine& getStatusLabel() { return statusLabel; }
 
     void resized() override;
 
@@ -51,20 +56,28 @@ private:
     void loadPresetFile();
     void loadChosenPresetFile (const juce::File& file);
     void savePresetFile();
+    void showFileNameOf (const juce::String& text);
     void saveDialogFinished (int result);
     void savePresetWithName (const juce::String& text);
+    void askToReplace (const juce::String& name, const juce::File& file);
+    void replaceDialogFinished (int result, const juce::String& name);
+    void writePreset (const juce::String& name);
     void presetLoaded (const juce::String& name);
     void showStatus (const juce::String& text);
+    void showError (const juce::String& text);
+    std::unique_ptr<juce::AlertWindow> makeDialog (const juce::String& title, const juce::String& message);
 
     OrvennaAudioProcessor& processorRef;
     std::function<void()> presetApplied;
     juce::ComboBox presetBox;
     juce::TextButton loadButton { "Load" };
     juce::TextButton saveButton { "Save" };
-    juce::Label statusLabel;
+    StatusLine statusLabel;
     std::vector<presets::PresetEntry> presetEntries;
     std::unique_ptr<juce::FileChooser> fileChooser;
+    juce::Label fileNameNote; // in the save dialog, under the name
     std::unique_ptr<juce::AlertWindow> saveDialog;
+    std::unique_ptr<juce::AlertWindow> replaceDialog;
     bool refreshingPresetList = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBar)

@@ -43,16 +43,17 @@ struct EditorTestAccess
     static ostrevane::orvenna::ui::EngineCyclerComponent& engineCycler (Editor& e) { return e.engineCycler; }
     static ostrevane::orvenna::ui::WaveformSparklineComponent& inputMeter (Editor& e) { return e.inputMeter; }
     static ostrevane::orvenna::ui::WaveformSparklineComponent& outputMeter (Editor& e) { return e.outputMeter; }
-    static ostrevane::orvenna::editor::PresetBar& presetBar (Editor& e) { return e.presetBar; }
     static juce::ComboBox& presetBox (Editor& e) { return e.presetBar.presetBox; }
     static juce::TextButton& loadButton (Editor& e) { return e.presetBar.loadButton; }
     static juce::TextButton& saveButton (Editor& e) { return e.presetBar.saveButton; }
-    static juce::Label& statusLabel (Editor& e) { return e.presetBar.statusLabel; }
+    static ostrevane::orvenna::editor::StatusLine& statusLabel (Editor& e) { return e.presetBar.statusLabel; }
     static const std::vector<ostrevane::orvenna::presets::PresetEntry>& presetEntries (Editor& e)
     {
         return e.presetBar.presetEntries;
     }
     static juce::AlertWindow* saveDialog (Editor& e) { return e.presetBar.saveDialog.get(); }
+    static juce::AlertWindow* replaceDialog (Editor& e) { return e.presetBar.replaceDialog.get(); }
+    static juce::String fileNameNote (Editor& e) { return e.presetBar.fileNameNote.getText(); }
     static juce::FileChooser* fileChooser (Editor& e) { return e.presetBar.fileChooser.get(); }
 
     static void tick (Editor& e) { e.timerCallback(); }
