@@ -3,61 +3,96 @@
 #include "ui/Drawing.h"
 #include "ui/Palette.h"
 
+#include <algorithm>
 #include <array>
-#include <utility>
+#include <optional>
 
 namespace ostrevane::orvenna::editor
 {
 namespace palette = ui::palette;
+using P = parameters::ParameterIndex;
+
+namespace
+{
+/** An engine's parameters by their rows in the parameter table. */
+struct EngineSlotRow
+{
+    const char* primaryLabel;
+    P primary;
+    const char* secondaryLabel;
+    std::optional<P> secondary;
+};
+
+constexpr std::array<EngineSlotRow, numEngines> engineSlotRows { {
+    { "Duration", P::noiseDuration, "", std::nullopt },
+    { "Freq", P::impulseFrequency, "Res", P::impulseResonance },
+    { "Ratio", P::fmRatio, "Idx", P::fmIndex },
+    { "Drive", P::waveshapeDrive, "Tone", P::waveshapeTone },
+    { "Brt", P::additiveBrightness, "Inhrm", P::additiveInharmonicity },
+    { "Freq", P::airFrequency, "Wdth", P::airBandwidth },
+    { "Ptch", P::clickPitch, "Swp", P::clickSweep },
+} };
+
+struct TooltipRow
+{
+    P parameter;
+    const char* tooltip;
+};
+
+constexpr std::array<TooltipRow, 25> tooltipRows { {
+    { P::attack, "Boost or reduce transient attack before resynthesis." },
+    { P::sustain, "Boost or reduce sustain after each detected transient." },
+    { P::bodyGain, "Set the level of the refined transient body signal." },
+    { P::bodyTilt, "Tilt the refined body tone brighter or darker." },
+    { P::bodyDamping, "Dampen high-frequency body detail after transient shaping." },
+    { P::synthLevel, "Set the level of the synthesized transient layer." },
+    { P::synthDecay, "Set how quickly the synthesized transient layer decays." },
+    { P::noiseDuration, "Set the duration of the noise resynthesis burst." },
+    { P::impulseFrequency, "Set the impulse resonator frequency." },
+    { P::impulseResonance, "Set impulse resonator resonance." },
+    { P::fmRatio, "Set the FM carrier/modulator ratio." },
+    { P::fmIndex, "Set FM modulation intensity." },
+    { P::waveshapeDrive, "Set waveshaper drive for the synthesized transient." },
+    { P::waveshapeTone, "Set waveshaper tone balance." },
+    { P::additiveBrightness, "Set additive engine brightness." },
+    { P::additiveInharmonicity, "Set additive engine inharmonicity." },
+    { P::airFrequency, "Set the centre frequency of the Air engine." },
+    { P::airBandwidth, "Set the bandwidth of the Air engine." },
+    { P::clickPitch, "Set the pitch of the synthesized click layer." },
+    { P::clickSweep, "Set click pitch sweep amount." },
+    { P::dryWet, "Blend between dry input and processed output." },
+    { P::outputGain, "Trim final plugin output level." },
+    { P::envSensitivity, "Set how strongly input transients trigger the envelope follower." },
+    { P::envAttack, "Set how quickly the envelope reacts to new transients." },
+    { P::envRelease, "Set how quickly the envelope falls after transients." },
+} };
+
+/** The main controls (attack, sustain, mix, output gain) get the larger knob. */
+constexpr std::array<P, 4> mainParameters { P::attack, P::sustain, P::dryWet, P::outputGain };
+
+bool isParameter (const juce::String& parameterId, P parameter)
+{
+    return parameterId == parameterIdOf (parameter);
+}
+} // namespace
+
+juce::String parameterIdOf (P parameter)
+{
+    return parameters::idOf (parameter);
+}
 
 EngineParameterSlots getEngineParameterSlots (int engineIndex)
 {
-    static const std::array<EngineParameterSlots, numEngines> slots { {
-        { "Duration", "syn_noise_dur", {}, {} },
-        { "Freq", "syn_imp_freq", "Res", "syn_imp_res" },
-        { "Ratio", "syn_fm_ratio", "Idx", "syn_fm_index" },
-        { "Drive", "syn_ws_drive", "Tone", "syn_ws_tone" },
-        { "Brt", "syn_add_bright", "Inhrm", "syn_add_inharm" },
-        { "Freq", "syn_air_freq", "Wdth", "syn_air_bw" },
-        { "Ptch", "syn_click_pitch", "Swp", "syn_click_sweep" },
-    } };
-
-    return slots[static_cast<size_t> (juce::jlimit (0, numEngines - 1, engineIndex))];
+    const auto& row = engineSlotRows[static_cast<size_t> (juce::jlimit (0, numEngines - 1, engineIndex))];
+    return { row.primaryLabel, parameterIdOf (row.primary), row.secondaryLabel,
+             row.secondary ? parameterIdOf (*row.secondary) : juce::String() };
 }
 
 juce::String tooltipForParameter (const juce::String& parameterId, const juce::String& label)
 {
-    static const std::array<std::pair<const char*, const char*>, 25> tooltips { {
-        { "attack", "Boost or reduce transient attack before resynthesis." },
-        { "sustain", "Boost or reduce sustain after each detected transient." },
-        { "body_gain", "Set the level of the refined transient body signal." },
-        { "body_tilt", "Tilt the refined body tone brighter or darker." },
-        { "body_damp", "Dampen high-frequency body detail after transient shaping." },
-        { "syn_level", "Set the level of the synthesized transient layer." },
-        { "syn_decay", "Set how quickly the synthesized transient layer decays." },
-        { "syn_noise_dur", "Set the duration of the noise resynthesis burst." },
-        { "syn_imp_freq", "Set the impulse resonator frequency." },
-        { "syn_imp_res", "Set impulse resonator resonance." },
-        { "syn_fm_ratio", "Set the FM carrier/modulator ratio." },
-        { "syn_fm_index", "Set FM modulation intensity." },
-        { "syn_ws_drive", "Set waveshaper drive for the synthesized transient." },
-        { "syn_ws_tone", "Set waveshaper tone balance." },
-        { "syn_add_bright", "Set additive engine brightness." },
-        { "syn_add_inharm", "Set additive engine inharmonicity." },
-        { "syn_air_freq", "Set the centre frequency of the Air engine." },
-        { "syn_air_bw", "Set the bandwidth of the Air engine." },
-        { "syn_click_pitch", "Set the pitch of the synthesized click layer." },
-        { "syn_click_sweep", "Set click pitch sweep amount." },
-        { "dry_wet", "Blend between dry input and processed output." },
-        { "output_gain", "Trim final plugin output level." },
-        { "env_sens", "Set how strongly input transients trigger the envelope follower." },
-        { "env_attack", "Set how quickly the envelope reacts to new transients." },
-        { "env_release", "Set how quickly the envelope falls after transients." },
-    } };
-
-    for (const auto& [id, tooltip] : tooltips)
-        if (parameterId == id)
-            return tooltip;
+    for (const auto& row : tooltipRows)
+        if (isParameter (parameterId, row.parameter))
+            return row.tooltip;
 
     return "Adjust " + label + ".";
 }
@@ -88,8 +123,8 @@ void styleTextButton (juce::TextButton& button)
 
 ui::PhosphorSlider::Emphasis emphasisForParameter (const juce::String& parameterId)
 {
-    const auto isMain = parameterId == "attack" || parameterId == "sustain" || parameterId == "dry_wet"
-                        || parameterId == "output_gain";
+    const auto isMain = std::any_of (mainParameters.begin(), mainParameters.end(),
+                                     [&parameterId] (P parameter) { return isParameter (parameterId, parameter); });
     return isMain ? ui::PhosphorSlider::Emphasis::primary : ui::PhosphorSlider::Emphasis::standard;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "parameters/ParameterTable.h"
 #include "ui/PhosphorSlider.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -43,6 +44,9 @@ struct EngineParameterSlots
 };
 
 inline constexpr int numEngines = 7;
+
+/** The parameter's ID as the parameter tree knows it. */
+juce::String parameterIdOf (parameters::ParameterIndex parameter);
 
 /** The row of the engine index, clamped to the seven engines. */
 EngineParameterSlots getEngineParameterSlots (int engineIndex);

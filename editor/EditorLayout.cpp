@@ -1,5 +1,7 @@
 #include "editor/EditorLayout.h"
 
+#include "editor/EditorPainting.h"
+
 #include <cmath>
 #include <initializer_list>
 
@@ -16,6 +18,7 @@ constexpr int laneHeight = 44;
 constexpr int compactLaneHeight = 26;
 constexpr int maxLaneWidth = 320;
 constexpr int maxCompactLaneWidth = 330;
+constexpr int statusBadgeGap = 8;
 
 /** A W × H box centred in area; a smaller area leaves the box sticking out evenly on both sides. */
 Box centred (Box area, int width, int height)
@@ -133,18 +136,22 @@ void layOutMasterOutput (Box inner, EditorLayout& layout)
     layout.outputMeter = inner.removeFromTop (82).reduced (2, 0);
 }
 
+/** The footer less 160 at each side, narrowed evenly until it clears the tempo badge: its centre,
+    where a short status text sits, stays put. */
+Box statusArea (Box footer)
+{
+    const auto status = footer.reduced (160, 2);
+    const auto overlap = computeFooterLayout (footer).badge.getRight() + statusBadgeGap - status.getX();
+    return overlap > 0 ? status.reduced (overlap, 0) : status;
+}
+
 void layOutHeader (Box header, EditorLayout& layout)
 {
     auto titleArea = header.withWidth (juce::jmin (360, header.getWidth()));
     layout.title = titleArea.removeFromTop (32);
     layout.subtitle = titleArea.removeFromTop (18);
 
-    auto presetRow = header.removeFromRight (420).withTrimmedTop (10).withHeight (22);
-    layout.presetBox = presetRow.removeFromLeft (280);
-    presetRow.removeFromLeft (8);
-    layout.loadButton = presetRow.removeFromLeft (58);
-    presetRow.removeFromLeft (6);
-    layout.saveButton = presetRow.removeFromLeft (58);
+    layout.presetBar = header.removeFromRight (420).withTrimmedTop (10).withHeight (22);
 }
 } // namespace
 
@@ -154,7 +161,7 @@ EditorLayout computeEditorLayout (juce::Rectangle<int> bounds)
     auto area = bounds.reduced (22, 18);
 
     layout.footer = area.removeFromBottom (20);
-    layout.statusLabel = layout.footer.reduced (160, 2);
+    layout.statusLabel = statusArea (layout.footer);
     area.removeFromBottom (12);
 
     layOutHeader (area.removeFromTop (62), layout);

@@ -78,9 +78,7 @@ struct EditorLayout
     juce::Rectangle<int> subtitle;
     juce::Rectangle<int> footer;
     juce::Rectangle<int> statusLabel;
-    juce::Rectangle<int> presetBox;
-    juce::Rectangle<int> loadButton;
-    juce::Rectangle<int> saveButton;
+    juce::Rectangle<int> presetBar; // the bar lays out its own controls (computePresetBarLayout)
     std::array<juce::Rectangle<int>, numSections> sections;
     std::array<juce::Rectangle<int>, numSubLabels> subLabels;
     std::array<LabelledBounds, numKnobs> knobs;

@@ -2,11 +2,11 @@
 
 #include "editor/EditorLayout.h"
 #include "editor/EditorPainting.h"
+#include "editor/TypedValueText.h"
 #include "plugin/PluginProcessor.h"
 #include "ui/Drawing.h"
 #include "ui/Palette.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -15,10 +15,11 @@ namespace
 namespace editor = ostrevane::orvenna::editor;
 namespace palette = ostrevane::orvenna::ui::palette;
 namespace plugin = ostrevane::orvenna::plugin;
-namespace presets = ostrevane::orvenna::presets;
 namespace ui = ostrevane::orvenna::ui;
 
 using Tree = juce::AudioProcessorValueTreeState;
+using P = ostrevane::orvenna::parameters::ParameterIndex;
+using editor::parameterIdOf;
 
 constexpr int tooltipDelayMs = 900;
 constexpr float controlLabelHeight = 10.0f;
@@ -26,37 +27,44 @@ constexpr float controlLabelHeight = 10.0f;
 struct ControlSpec
 {
     const char* label;
-    const char* parameterId;
+    P parameter;
+};
+
+struct LaneSpec
+{
+    const char* label;
+    editor::LaneIndex lane; // the lane's row in the table of motion lanes
 };
 
 // Knobs in creation order; the engine knobs start on the Noise duration and the Impulse resonance
 // and are re-targeted by the first engine refresh.
-constexpr std::array<ControlSpec, 5> transientCoreKnobs { { { "Attack", "attack" },
-                                                            { "Sustain", "sustain" },
-                                                            { "Gain", "body_gain" },
-                                                            { "Tilt", "body_tilt" },
-                                                            { "Damp", "body_damp" } } };
-constexpr std::array<ControlSpec, 4> resynthesisKnobs { { { "Level", "syn_level" },
-                                                          { "Decay", "syn_decay" },
-                                                          { "Duration", "syn_noise_dur" },
-                                                          { "Res", "syn_imp_res" } } };
-constexpr std::array<ControlSpec, 5> masterOutputKnobs { { { "Mix", "dry_wet" },
-                                                           { "Gain", "output_gain" },
-                                                           { "Sens", "env_sens" },
-                                                           { "Atk", "env_attack" },
-                                                           { "Rel", "env_release" } } };
+constexpr std::array<ControlSpec, 5> transientCoreKnobs { { { "Attack", P::attack },
+                                                            { "Sustain", P::sustain },
+                                                            { "Gain", P::bodyGain },
+                                                            { "Tilt", P::bodyTilt },
+                                                            { "Damp", P::bodyDamping } } };
+constexpr std::array<ControlSpec, 4> resynthesisKnobs { { { "Level", P::synthLevel },
+                                                          { "Decay", P::synthDecay },
+                                                          { "Duration", P::noiseDuration },
+                                                          { "Res", P::impulseResonance } } };
+constexpr std::array<ControlSpec, 5> masterOutputKnobs { { { "Mix", P::dryWet },
+                                                           { "Gain", P::outputGain },
+                                                           { "Sens", P::envSensitivity },
+                                                           { "Atk", P::envAttack },
+                                                           { "Rel", P::envRelease } } };
 constexpr std::array<editor::KnobIndex, 3> envelopeSliders { editor::envSensitivityKnob, editor::envAttackKnob,
                                                              editor::envReleaseKnob };
 
-constexpr std::array<ControlSpec, editor::numLanes> motionLaneSpecs { { { "Atk", "mot_atk" },
-                                                                         { "Sus", "mot_sus" },
-                                                                         { "Gain", "mot_bgain" },
-                                                                         { "Tilt", "mot_btilt" },
-                                                                         { "Damp", "mot_bdamp" },
-                                                                         { "Level", "mot_slevel" },
-                                                                         { "Decay", "mot_sdecay" },
-                                                                         { "A", "mot_spa" },
-                                                                         { "B", "mot_spb" } } };
+static_assert (editor::numLanes == ostrevane::orvenna::parameters::numMotionLanes);
+constexpr std::array<LaneSpec, editor::numLanes> motionLaneSpecs { { { "Atk", editor::attackLane },
+                                                                      { "Sus", editor::sustainLane },
+                                                                      { "Gain", editor::bodyGainLane },
+                                                                      { "Tilt", editor::bodyTiltLane },
+                                                                      { "Damp", editor::bodyDampLane },
+                                                                      { "Level", editor::synthLevelLane },
+                                                                      { "Decay", editor::synthDecayLane },
+                                                                      { "A", editor::enginePrimaryLane },
+                                                                      { "B", editor::engineSecondaryLane } } };
 
 enum ChoiceIndex : int
 {
@@ -86,7 +94,7 @@ void makeVerticalSlider (ui::PhosphorSlider& slider)
 
 int engineIndexOf (Tree& tree)
 {
-    const auto* raw = tree.getRawParameterValue ("syn_engine");
+    const auto* raw = tree.getRawParameterValue (parameterIdOf (P::engine));
     if (raw == nullptr)
         return 0;
     return static_cast<int> (juce::jlimit (0L, static_cast<long> (editor::numEngines - 1), std::lround (raw->load())));
@@ -101,11 +109,13 @@ OrvennaAudioProcessorEditor::OrvennaAudioProcessorEditor (OrvennaAudioProcessor&
       inputMeter ("IN", [this] { return plugin::readSparkline (processorRef.inputSparkline); }, palette::phosphorBright,
                   [this] { return processorRef.transientActivity.load(); }, palette::phosphor),
       outputMeter ("OUT", [this] { return plugin::readSparkline (processorRef.outputSparkline); }, palette::accentLight,
-                   [this] { return std::abs (processorRef.gainChangeAmount.load()) * 0.7f; }, palette::accent)
+                   [this] { return std::abs (processorRef.gainChangeAmount.load()) * 0.7f; }, palette::accent),
+      presetBar (owner, [this] { refreshEngineControls(); })
 {
     setLookAndFeel (&phosphorLookAndFeel);
 
-    createPresetBar();
+    addAndMakeVisible (presetBar);
+    addAndMakeVisible (presetBar.getStatusLabel());
     createControls();
     createDisplays();
     refreshEngineControls();
@@ -117,9 +127,6 @@ OrvennaAudioProcessorEditor::OrvennaAudioProcessorEditor (OrvennaAudioProcessor&
 OrvennaAudioProcessorEditor::~OrvennaAudioProcessorEditor()
 {
     stopTimer();
-    loadButton.removeListener (this);
-    saveButton.removeListener (this);
-    presetBox.removeListener (this);
     setLookAndFeel (nullptr);
 }
 
@@ -143,18 +150,16 @@ void OrvennaAudioProcessorEditor::paint (juce::Graphics& g)
     for (size_t i = 0; i < subLabelTexts.size(); ++i)
         editor::drawSectionHeader (g, layout.subLabels[i], subLabelTexts[i]);
 
-    const auto hostTempo = processorRef.hostTempoAvailable.load();
-    editor::drawFooter (g, layout.footer, editor::tempoBadgeText (hostTempo, processorRef.hostBpm.load()), hostTempo);
+    paintedTempo = currentTempo();
+    editor::drawFooter (g, layout.footer, paintedTempo.text, paintedTempo.hostTempo);
 }
 
 void OrvennaAudioProcessorEditor::resized()
 {
     const auto layout = editor::computeEditorLayout (getLocalBounds());
 
-    statusLabel.setBounds (layout.statusLabel);
-    presetBox.setBounds (layout.presetBox);
-    loadButton.setBounds (layout.loadButton);
-    saveButton.setBounds (layout.saveButton);
+    presetBar.setBounds (layout.presetBar);
+    presetBar.getStatusLabel().setBounds (layout.statusLabel);
 
     for (size_t i = 0; i < knobControls.size(); ++i)
     {
@@ -183,20 +188,20 @@ void OrvennaAudioProcessorEditor::resized()
 void OrvennaAudioProcessorEditor::createControls()
 {
     for (const auto& spec : transientCoreKnobs)
-        addKnob (spec.label, spec.parameterId);
+        addKnob (spec.label, parameterIdOf (spec.parameter));
 
     // The engine display is the visible engine selector; this box only keeps the parameter bound.
-    auto& engine = addChoice ("Engine", "syn_engine",
+    auto& engine = addChoice ("Engine", parameterIdOf (P::engine),
                               { "Noise", "Impulse", "FM", "Waveshape", "Additive", "Air", "Click" });
     engine.label.setVisible (false);
     engine.comboBox.setVisible (false);
 
     for (const auto& spec : resynthesisKnobs)
-        addKnob (spec.label, spec.parameterId);
+        addKnob (spec.label, parameterIdOf (spec.parameter));
 
-    auto& cycle = addToggle ("Cycle", "eng_cycle_en");
-    auto& mode = addChoice ("Mode", "eng_cycle_mode", { "Seq", "Rnd", "Ping" });
-    auto& hold = addChoice ("Hold", "eng_cycle_hold", { "1", "2", "4", "8" });
+    auto& cycle = addToggle ("Cycle", parameterIdOf (P::cycleEnabled));
+    auto& mode = addChoice ("Mode", parameterIdOf (P::cycleMode), { "Seq", "Rnd", "Ping" });
+    auto& hold = addChoice ("Hold", parameterIdOf (P::cycleHold), { "1", "2", "4", "8" });
     cycle.button.setTooltip ("Enable resynthesis engine cycling.");
     mode.label.setTooltip ("Choose how engine cycling advances.");
     mode.comboBox.setTooltip ("Cycle mode: sequential, random, or ping-pong through engines.");
@@ -204,16 +209,23 @@ void OrvennaAudioProcessorEditor::createControls()
     hold.comboBox.setTooltip ("Number of transient triggers to hold each engine before advancing.");
 
     for (const auto& spec : masterOutputKnobs)
-        addKnob (spec.label, spec.parameterId);
+        addKnob (spec.label, parameterIdOf (spec.parameter));
 
+    // The envelope sliders have no value box: their value shows in a pop-up while dragged or hovered.
     for (const auto index : envelopeSliders)
-        makeVerticalSlider (knobControls[static_cast<size_t> (index)]->slider);
+    {
+        auto& slider = knobControls[static_cast<size_t> (index)]->slider;
+        makeVerticalSlider (slider);
+        slider.setPopupDisplayEnabled (true, true, this);
+    }
 
     for (const auto& spec : motionLaneSpecs)
-        addMotionLane (spec.label, spec.parameterId);
+        addMotionLane (spec.label, ostrevane::orvenna::parameters::motionLanes[static_cast<size_t> (spec.lane)].id);
 
     motionLanes[editor::synthLevelLane]->setCompact (true);
     motionLanes[editor::synthDecayLane]->setCompact (true);
+    for (auto& lane : motionLanes)
+        lane->showDepthValueIn (*this);
 }
 
 void OrvennaAudioProcessorEditor::createDisplays()
@@ -239,8 +251,7 @@ KnobControl& OrvennaAudioProcessorEditor::addKnob (const juce::String& label, co
     applySliderFormatting (knob->slider, parameterId);
     setKnobTooltip (*knob, label, parameterId);
 
-    knob->parameterId = parameterId;
-    knob->attachment = std::make_unique<Tree::SliderAttachment> (processorRef.parameterTree, parameterId, knob->slider);
+    bindKnob (*knob, parameterId);
 
     addAndMakeVisible (knob->label);
     addAndMakeVisible (knob->slider);
@@ -338,11 +349,17 @@ void OrvennaAudioProcessorEditor::rebindKnob (KnobControl& knob, const juce::Str
     }
 
     knob.attachment.reset();
-    knob.parameterId = parameterId;
     knob.label.setText (label, juce::dontSendNotification);
     setKnobTooltip (knob, label, parameterId);
     applySliderFormatting (knob.slider, parameterId);
+    bindKnob (knob, parameterId);
+}
+
+void OrvennaAudioProcessorEditor::bindKnob (KnobControl& knob, const juce::String& parameterId)
+{
+    knob.parameterId = parameterId;
     knob.attachment = std::make_unique<Tree::SliderAttachment> (processorRef.parameterTree, parameterId, knob.slider);
+    editor::refuseNonValueText (knob.slider, *processorRef.parameterTree.getParameter (parameterId));
 }
 
 void OrvennaAudioProcessorEditor::setKnobTooltip (KnobControl& knob, const juce::String& label,
@@ -353,214 +370,19 @@ void OrvennaAudioProcessorEditor::setKnobTooltip (KnobControl& knob, const juce:
     knob.slider.setTooltip (tip);
 }
 
+OrvennaAudioProcessorEditor::ShownTempo OrvennaAudioProcessorEditor::currentTempo() const
+{
+    const auto hostTempo = processorRef.hostTempoAvailable.load();
+    return { editor::tempoBadgeText (hostTempo, processorRef.hostBpm.load()), hostTempo };
+}
+
 void OrvennaAudioProcessorEditor::timerCallback()
 {
     refreshEngineControls();
-    repaint (editor::footerRepaintArea (getLocalBounds()));
-}
 
-//==============================================================================
-void OrvennaAudioProcessorEditor::createPresetBar()
-{
-    editor::styleComboBox (presetBox);
-    presetBox.setTooltip ("Load a factory or user preset into the current plugin state.");
-    presetBox.addListener (this);
-    addAndMakeVisible (presetBox);
-    refreshPresetList (processorRef.getCurrentPresetName());
-
-    editor::styleTextButton (loadButton);
-    editor::styleTextButton (saveButton);
-    loadButton.setTooltip ("Load an Orvenna preset file.");
-    saveButton.setTooltip ("Save the current Orvenna preset.");
-    loadButton.addListener (this);
-    saveButton.addListener (this);
-    addAndMakeVisible (loadButton);
-    addAndMakeVisible (saveButton);
-
-    editor::styleLabel (statusLabel, 10.0f, palette::textDim, juce::Justification::centred);
-    statusLabel.setText ({}, juce::dontSendNotification);
-    statusLabel.setTooltip ("Preset and plugin status messages.");
-    addAndMakeVisible (statusLabel);
-}
-
-void OrvennaAudioProcessorEditor::buttonClicked (juce::Button* button)
-{
-    if (button == &loadButton)
-        loadPresetFile();
-    else if (button == &saveButton)
-        savePresetFile();
-}
-
-void OrvennaAudioProcessorEditor::comboBoxChanged (juce::ComboBox* box)
-{
-    if (box == &presetBox && ! refreshingPresetList)
-        loadPresetAtIndex (presetBox.getSelectedId() - 1);
-}
-
-void OrvennaAudioProcessorEditor::refreshPresetList (const juce::String& nameToSelect)
-{
-    const juce::ScopedValueSetter<bool> refreshing (refreshingPresetList, true);
-
-    auto target = nameToSelect.trim();
-    if (target.isEmpty())
-        target = processorRef.getCurrentPresetName().trim();
-
-    presetEntries = presets::listPresets (presets::getPresetDirectory());
-    presetBox.clear (juce::dontSendNotification);
-
-    const auto hasUserPresets = std::any_of (presetEntries.begin(), presetEntries.end(),
-                                             [] (const presets::PresetEntry& entry) { return ! entry.isFactory; });
-    if (hasUserPresets)
-        presetBox.addSectionHeading ("User");
-
-    for (size_t i = 0; i < presetEntries.size(); ++i)
-    {
-        const auto& entry = presetEntries[i];
-        if (i > 0 && ! presetEntries[i - 1].isFactory && entry.isFactory)
-        {
-            presetBox.addSeparator();
-            presetBox.addSectionHeading ("Factory");
-        }
-        else if (i == 0 && entry.isFactory)
-        {
-            presetBox.addSectionHeading ("Factory");
-        }
-
-        if (entry.name.isNotEmpty())
-            presetBox.addItem (entry.name, static_cast<int> (i) + 1);
-    }
-
-    const auto byName = std::find_if (presetEntries.begin(), presetEntries.end(),
-                                      [&target] (const presets::PresetEntry& entry)
-                                      { return target.isNotEmpty() && entry.name == target; });
-    const auto program = processorRef.getCurrentProgramIndex();
-    const auto byProgram = std::find_if (presetEntries.begin(), presetEntries.end(),
-                                         [program] (const presets::PresetEntry& entry)
-                                         { return entry.isFactory && entry.factoryIndex == program; });
-    const auto selected = byName != presetEntries.end() ? byName : byProgram;
-
-    presetBox.setSelectedId (selected != presetEntries.end()
-                                 ? static_cast<int> (std::distance (presetEntries.begin(), selected)) + 1
-                                 : 0,
-                             juce::dontSendNotification);
-}
-
-void OrvennaAudioProcessorEditor::loadPresetAtIndex (int index)
-{
-    if (index < 0 || index >= static_cast<int> (presetEntries.size()))
-        return;
-
-    const auto entry = presetEntries[static_cast<size_t> (index)];
-
-    if (entry.isFactory)
-    {
-        // The pick is recorded and shown even if the program could not be applied; the engine
-        // controls then follow whatever the parameters hold.
-        processorRef.setCurrentProgram (entry.factoryIndex);
-        presets::writeLastPresetRecord (entry.name);
-        showStatus (entry.name);
-        refreshEngineControls();
-        return;
-    }
-
-    const auto result = presets::loadPresetFromFile (processorRef.parameterTree, entry.file);
-    if (result.success)
-        presetLoaded (result.name.isNotEmpty() ? result.name : entry.name);
-    else
-        showStatus (result.errorMessage);
-}
-
-void OrvennaAudioProcessorEditor::loadPresetFile()
-{
-    fileChooser = std::make_unique<juce::FileChooser> ("Load preset", presets::getPresetDirectory(), "*.orvenna", true);
-
-    // The chooser belongs to the editor and drops its callback when destroyed with it.
-    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                              [this] (const juce::FileChooser& chooser) { loadChosenPresetFile (chooser.getResult()); });
-}
-
-void OrvennaAudioProcessorEditor::loadChosenPresetFile (const juce::File& file)
-{
-    if (file == juce::File())
-        return;
-
-    const auto result = presets::loadPresetFromFile (processorRef.parameterTree, file);
-    if (! result.success)
-    {
-        showStatus (result.errorMessage);
-        return;
-    }
-
-    const auto name = result.name.isNotEmpty() ? result.name : file.getFileNameWithoutExtension();
-    presetLoaded (name);
-    refreshPresetList (name);
-}
-
-void OrvennaAudioProcessorEditor::presetLoaded (const juce::String& name)
-{
-    processorRef.setCurrentPresetName (name);
-    presets::writeLastPresetRecord (name);
-    showStatus ("Loaded " + name);
-    refreshEngineControls();
-}
-
-void OrvennaAudioProcessorEditor::savePresetFile()
-{
-    auto name = processorRef.getCurrentPresetName().trim();
-    if (name.isEmpty())
-        name = "Untitled";
-
-    saveDialog = std::make_unique<juce::AlertWindow> ("Save Preset", "Enter a name for this preset.",
-                                                      juce::MessageBoxIconType::NoIcon, this);
-    saveDialog->setLookAndFeel (&phosphorLookAndFeel);
-    saveDialog->setColour (juce::AlertWindow::backgroundColourId, palette::surface);
-    saveDialog->setColour (juce::AlertWindow::textColourId, palette::textBright);
-    saveDialog->setColour (juce::AlertWindow::outlineColourId, palette::outline);
-    saveDialog->addTextEditor ("presetName", name, "Name:", false);
-    saveDialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    saveDialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-
-    // The callback arrives after the dialog closes, possibly after the editor has gone.
-    saveDialog->enterModalState (true,
-                                 juce::ModalCallbackFunction::create (
-                                     [safeThis = juce::Component::SafePointer<OrvennaAudioProcessorEditor> (this)] (int result)
-                                     {
-                                         if (safeThis != nullptr)
-                                             safeThis->saveDialogFinished (result);
-                                     }),
-                                 false);
-}
-
-void OrvennaAudioProcessorEditor::saveDialogFinished (int result)
-{
-    if (saveDialog != nullptr && result == 1)
-        savePresetWithName (saveDialog->getTextEditorContents ("presetName"));
-
-    saveDialog.reset();
-}
-
-void OrvennaAudioProcessorEditor::savePresetWithName (const juce::String& text)
-{
-    auto name = text.trim();
-    if (name.isEmpty())
-        name = "Untitled";
-
-    const auto result = presets::savePresetToDirectory (processorRef.parameterTree, name, presets::getPresetDirectory());
-    if (! result.success)
-    {
-        showStatus (result.errorMessage);
-        return;
-    }
-
-    processorRef.setCurrentPresetName (name);
-    presets::writeLastPresetRecord (name);
-    refreshPresetList (name);
-    showStatus ("Saved " + result.file.getFileNameWithoutExtension());
-}
-
-void OrvennaAudioProcessorEditor::showStatus (const juce::String& text)
-{
-    statusLabel.setText (text, juce::dontSendNotification);
+    // The badge is all that changes in the footer strip; a steady tempo costs no repaint.
+    if (! (currentTempo() == paintedTempo))
+        repaint (editor::footerRepaintArea (getLocalBounds()));
 }
 
 // The processor's editor is made here, above the processor's own layer, which knows no window.

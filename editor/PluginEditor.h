@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/EditorControls.h"
-#include "presets/PresetLibrary.h"
+#include "editor/PresetBar.h"
 #include "ui/EngineCyclerComponent.h"
 #include "ui/MotionLaneComponent.h"
 #include "ui/PhosphorLookAndFeel.h"
@@ -15,12 +15,10 @@
 class OrvennaAudioProcessor;
 
 /** The plug-in window: 960 × 640, fixed size. It owns its look-and-feel and every widget, binds each
-    control to its parameter, runs the preset bar and follows the processor live on an 83 ms timer.
+    control to its parameter, holds the preset bar and follows the processor live on an 83 ms timer.
     Members are declared so that the look-and-feel outlives every child and each attachment dies
     before the control it drives. */
 class OrvennaAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                    public juce::Button::Listener,
-                                    public juce::ComboBox::Listener,
                                     public juce::Timer
 {
 public:
@@ -32,8 +30,6 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    void buttonClicked (juce::Button* button) override;
-    void comboBoxChanged (juce::ComboBox* box) override;
     void timerCallback() override;
 
 private:
@@ -44,23 +40,24 @@ private:
     ToggleControl& addToggle (const juce::String& label, const juce::String& parameterId);
     ostrevane::orvenna::ui::MotionLaneComponent& addMotionLane (const juce::String& label, const juce::String& idBase);
 
-    void createPresetBar();
     void createControls();
     void createDisplays();
 
+    /** The footer's tempo badge: its text and whether the host supplies the tempo. */
+    struct ShownTempo
+    {
+        juce::String text;
+        bool hostTempo = false;
+
+        bool operator== (const ShownTempo& other) const { return text == other.text && hostTempo == other.hostTempo; }
+    };
+
+    ShownTempo currentTempo() const;
+
     void refreshEngineControls();
+    void bindKnob (KnobControl& knob, const juce::String& parameterId);
     void rebindKnob (KnobControl& knob, const juce::String& label, const juce::String& parameterId);
     void setKnobTooltip (KnobControl& knob, const juce::String& label, const juce::String& parameterId);
-
-    void refreshPresetList (const juce::String& nameToSelect);
-    void loadPresetAtIndex (int index);
-    void loadPresetFile();
-    void loadChosenPresetFile (const juce::File& file);
-    void savePresetFile();
-    void saveDialogFinished (int result);
-    void savePresetWithName (const juce::String& text);
-    void presetLoaded (const juce::String& name);
-    void showStatus (const juce::String& text);
 
     OrvennaAudioProcessor& processorRef;
     ostrevane::orvenna::ui::PhosphorLookAndFeel phosphorLookAndFeel;
@@ -68,19 +65,13 @@ private:
     ostrevane::orvenna::ui::EngineCyclerComponent engineCycler;
     ostrevane::orvenna::ui::WaveformSparklineComponent inputMeter;
     ostrevane::orvenna::ui::WaveformSparklineComponent outputMeter;
-    juce::ComboBox presetBox;
-    juce::TextButton loadButton { "Load" };
-    juce::TextButton saveButton { "Save" };
-    juce::Label statusLabel;
+    ostrevane::orvenna::editor::PresetBar presetBar;
     std::vector<std::unique_ptr<KnobControl>> knobControls;
     std::vector<std::unique_ptr<ChoiceControl>> choiceControls;
     std::vector<std::unique_ptr<ToggleControl>> toggleControls;
     std::vector<std::unique_ptr<ostrevane::orvenna::ui::MotionLaneComponent>> motionLanes;
-    std::vector<ostrevane::orvenna::presets::PresetEntry> presetEntries;
-    std::unique_ptr<juce::FileChooser> fileChooser;
-    std::unique_ptr<juce::AlertWindow> saveDialog;
     int lastEngineIndex = -1;
-    bool refreshingPresetList = false;
+    ShownTempo paintedTempo; // what the last paint showed in the badge
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvennaAudioProcessorEditor)
 };

@@ -64,6 +64,11 @@ int EngineCyclerComponent::activeEngine() const
     return cyclePositionProvider ? clampEngine (cyclePositionProvider()) : selectedEngine();
 }
 
+EngineCyclerComponent::View EngineCyclerComponent::currentView() const
+{
+    return { selectedEngine(), isCycling(), activeEngine(), glow };
+}
+
 void EngineCyclerComponent::timerCallback()
 {
     const auto cycling = isCycling();
@@ -76,17 +81,19 @@ void EngineCyclerComponent::timerCallback()
         else
             g = g < glowVisible ? 0.0f : glowFallKeep * g;
     }
-    repaint();
+
+    // Once the glow has settled and the engine stays put there is nothing new to draw.
+    if (! (currentView() == paintedView))
+        repaint();
 }
 
 void EngineCyclerComponent::paint (juce::Graphics& g)
 {
     const EngineRowLayout layout (getWidth());
-    const auto selected = selectedEngine();
-    const auto cycling = isCycling();
-    const auto active = activeEngine();
+    paintedView = currentView();
+    const auto& [selected, cycling, active, shownGlow] = paintedView;
 
-    paintCycleIndicator (g, layout, cycling ? glow[static_cast<size_t> (active)] : 0.0f);
+    paintCycleIndicator (g, layout, cycling ? shownGlow[static_cast<size_t> (active)] : 0.0f);
     for (int engine = 0; engine < numEngineNodes; ++engine)
         paintNode (g, layout, engine, selected, cycling && engine == active);
 }

@@ -33,8 +33,23 @@ public:
 private:
     friend struct WidgetTestAccess;
 
+    /** Everything paint reads: two equal views paint the same pixels. */
+    struct View
+    {
+        int selected = 0;
+        bool cycling = false;
+        int active = 0;
+        std::array<float, numEngineNodes> glow {};
+
+        bool operator== (const View& other) const
+        {
+            return selected == other.selected && cycling == other.cycling && active == other.active && glow == other.glow;
+        }
+    };
+
     void timerCallback() override;
 
+    View currentView() const;
     int selectedEngine() const;
     bool isCycling() const;
     int activeEngine() const;
@@ -47,6 +62,7 @@ private:
     std::atomic<float>* engineValue = nullptr;
     std::atomic<float>* cyclingValue = nullptr;
     std::array<float, numEngineNodes> glow {};
+    View paintedView; // what the last paint showed
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EngineCyclerComponent)
 };

@@ -76,6 +76,11 @@ void MotionLaneComponent::setCompact (bool shouldBeCompact)
     repaint();
 }
 
+void MotionLaneComponent::showDepthValueIn (juce::Component& parent)
+{
+    depthSlider.setPopupDisplayEnabled (true, true, &parent);
+}
+
 void MotionLaneComponent::updateTooltips()
 {
     enableButton.setTooltip ("Enable or disable " + labelText + " motion modulation.");

@@ -18,6 +18,10 @@ public:
     void setLabelText (juce::String newLabel);
     void setCompact (bool shouldBeCompact);
 
+    /** The depth slider has no value box: while it is dragged or hovered its value text shows in a
+        pop-up inside parent (normally the window). */
+    void showDepthValueIn (juce::Component& parent);
+
     void paint (juce::Graphics& g) override;
     void resized() override;
 

@@ -21,5 +21,6 @@ inline const juce::Colour amber { 0xff9a8060 };
 inline const juce::Colour textBright { 0xffc0c0c0 };
 inline const juce::Colour textDim { 0xff686068 };
 inline const juce::Colour muted { 0xff504750 };
+inline const juce::Colour warning { 0xffe0785a }; // failures and refusals, set apart from the amber text
 
 } // namespace ostrevane::orvenna::ui::palette

@@ -52,6 +52,14 @@ void drawRotaryArc (juce::Graphics& g, juce::Point<float> centre, float radius, 
     g.strokePath (arc, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
+void drawTooltipPanel (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    g.setColour (palette::background.withAlpha (0.88f));
+    g.fillRoundedRectangle (area, cornerSize);
+    g.setColour (palette::outline.withAlpha (0.75f));
+    g.drawRoundedRectangle (area, cornerSize, 1.0f);
+}
+
 float angleAt (float proportion, float startAngle, float endAngle)
 {
     return startAngle + proportion * (endAngle - startAngle);
@@ -148,6 +156,7 @@ PhosphorLookAndFeel::PhosphorLookAndFeel()
     setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
     setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
     setColour (juce::Label::textColourId, palette::textDim);
+    setColour (juce::TooltipWindow::textColourId, palette::textBright); // also the text of value pop-ups
 }
 
 void PhosphorLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
@@ -271,11 +280,7 @@ juce::Rectangle<int> PhosphorLookAndFeel::getTooltipBounds (const juce::String& 
 
 void PhosphorLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
 {
-    const auto area = insetByHalfPixel (width, height);
-    g.setColour (palette::background.withAlpha (0.88f));
-    g.fillRoundedRectangle (area, cornerSize);
-    g.setColour (palette::outline.withAlpha (0.75f));
-    g.drawRoundedRectangle (area, cornerSize, 1.0f);
+    drawTooltipPanel (g, insetByHalfPixel (width, height));
 
     const auto font = tooltipFont();
     const auto lines = wrapTooltipText (text, font, tooltipMaxLineWidth);
@@ -283,6 +288,17 @@ void PhosphorLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& te
     g.setColour (palette::textBright.withAlpha (0.86f));
     for (int i = 0; i < lines.size(); ++i)
         g.drawText (lines[i], tooltipLineBounds (i, width), juce::Justification::centredLeft, true);
+}
+
+void PhosphorLookAndFeel::drawBubble (juce::Graphics& g, juce::BubbleComponent&, const juce::Point<float>&,
+                                      const juce::Rectangle<float>& body)
+{
+    drawTooltipPanel (g, body.reduced (0.5f));
+}
+
+juce::Font PhosphorLookAndFeel::getSliderPopupFont (juce::Slider&)
+{
+    return tooltipFont();
 }
 
 } // namespace ostrevane::orvenna::ui

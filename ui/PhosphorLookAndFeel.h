@@ -6,7 +6,8 @@ namespace ostrevane::orvenna::ui
 {
 
 /** Draws the framework's standard controls as a dark phosphor screen: buttons, toggles, combo
-    boxes and menus, the rotary knob (with the emphasis and trail of PhosphorSlider) and tooltips. */
+    boxes and menus, the rotary knob (with the emphasis and trail of PhosphorSlider), tooltips and
+    the value pop-ups of sliders without a value box. */
 class PhosphorLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
@@ -31,6 +32,11 @@ public:
     juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
                                            juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height) override;
+
+    /** A slider's value pop-up: the tooltip's panel, without a pointer. */
+    void drawBubble (juce::Graphics& g, juce::BubbleComponent& bubble, const juce::Point<float>& tip,
+                     const juce::Rectangle<float>& body) override;
+    juce::Font getSliderPopupFont (juce::Slider& slider) override;
 };
 
 } // namespace ostrevane::orvenna::ui

@@ -31,6 +31,11 @@ constexpr float heldGlowOverlayBoost = 0.32f;
 // into denormals and stop there, leaving a lit row and re-lit held cells on a silent meter.
 constexpr float silenceFloor = 1.0e-6f;
 
+// The held cell's alpha follows its glow; below heldCellVisibleGlow the cell is not drawn.
+constexpr float heldCellBaseAlpha = 0.22f;
+constexpr float heldCellAlphaRange = 0.54f;
+constexpr float heldCellVisibleGlow = 0.015f;
+
 constexpr int labelMaxWidth = 22;
 constexpr int margin = 2;
 constexpr float gridGap = 3.0f;
@@ -112,6 +117,25 @@ int litRowCount (float target)
 int heldRow (float curve)
 {
     return juce::jlimit (1, sparklineRows, static_cast<int> (std::ceil (static_cast<float> (sparklineRows) * curve)));
+}
+
+SparklinePicture pictureOf (const SparklineMeterState& state)
+{
+    SparklinePicture picture;
+    for (int column = 0; column < sparklineColumns; ++column)
+    {
+        auto& shown = picture[static_cast<size_t> (column)];
+        shown.litRows = litRowCount (state.columnTarget (column));
+
+        const auto glow = state.glow[static_cast<size_t> (column)];
+        if (glow > heldCellVisibleGlow)
+        {
+            shown.heldRow = heldRow (state.curve[static_cast<size_t> (column)]);
+            // The framework's own rounding of an alpha to its byte, so the byte paints as the float did.
+            shown.heldAlpha = juce::Colours::black.withAlpha (heldCellBaseAlpha + heldCellAlphaRange * glow).getAlpha();
+        }
+    }
+    return picture;
 }
 
 juce::Rectangle<float> SparklineLayout::cell (int column, int row) const

@@ -39,6 +39,25 @@ int litRowCount (float target);
 /** The row of a column's held cell, 1..15. */
 int heldRow (float curve);
 
+/** What one column shows: its lit rows and, when its glow is visible, the held cell with the alpha
+    byte it is drawn with (0: no held cell). */
+struct SparklineColumnPicture
+{
+    int litRows = 0;
+    int heldRow = 0;
+    juce::uint8 heldAlpha = 0;
+
+    bool operator== (const SparklineColumnPicture& other) const
+    {
+        return litRows == other.litRows && heldRow == other.heldRow && heldAlpha == other.heldAlpha;
+    }
+};
+
+/** Everything the meter's cells show for a state: two states with equal pictures paint the same pixels. */
+using SparklinePicture = std::array<SparklineColumnPicture, sparklineColumns>;
+
+SparklinePicture pictureOf (const SparklineMeterState& state);
+
 /** Where the label and the cells of the meter's LED grid lie in a component of the given size. */
 struct SparklineLayout
 {

@@ -12,10 +12,7 @@ constexpr float labelFontHeight = 8.0f;
 // Lit cells brighten toward the top of a column; the held cell shines with its glow.
 constexpr float litCellBaseAlpha = 0.5f;
 constexpr float litCellAlphaRange = 0.36f;
-constexpr float heldCellBaseAlpha = 0.22f;
-constexpr float heldCellAlphaRange = 0.54f;
 constexpr float heldCellOverlayMix = 0.24f;
-constexpr float heldCellVisibleGlow = 0.015f;
 } // namespace
 
 WaveformSparklineComponent::WaveformSparklineComponent (juce::String labelTextToUse, ValuesProvider valuesProviderToUse,
@@ -26,7 +23,8 @@ WaveformSparklineComponent::WaveformSparklineComponent (juce::String labelTextTo
       valuesProvider (std::move (valuesProviderToUse)),
       overlayProvider (overlayProviderToUse),
       barColour (barColourToUse),
-      overlayColour (overlayColourToUse)
+      overlayColour (overlayColourToUse),
+      paintedPicture (pictureOf (state))
 {
     startTimer (refreshIntervalMs);
 }
@@ -43,12 +41,16 @@ void WaveformSparklineComponent::timerCallback()
     {
         state.advance (raw, nullptr);
     }
-    repaint();
+
+    // A silent meter settles into a picture that no longer changes; only a new picture is painted.
+    if (pictureOf (state) != paintedPicture)
+        repaint();
 }
 
 void WaveformSparklineComponent::paint (juce::Graphics& g)
 {
     const auto layout = computeSparklineLayout (getWidth(), getHeight());
+    paintedPicture = pictureOf (state);
 
     g.setColour (palette::amber);
     g.setFont (makeFont (labelFontHeight, true));
@@ -57,18 +59,17 @@ void WaveformSparklineComponent::paint (juce::Graphics& g)
     const auto heldColour = barColour.interpolatedWith (overlayColour, heldCellOverlayMix);
     for (int column = 0; column < sparklineColumns; ++column)
     {
-        const auto litRows = litRowCount (state.columnTarget (column));
-        for (int row = 1; row <= litRows; ++row)
+        const auto& shown = paintedPicture[static_cast<size_t> (column)];
+        for (int row = 1; row <= shown.litRows; ++row)
         {
             g.setColour (barColour.withAlpha (litCellBaseAlpha + litCellAlphaRange * static_cast<float> (row) / sparklineRows));
             g.fillRect (layout.cell (column, row));
         }
 
-        const auto glow = state.glow[static_cast<size_t> (column)];
-        if (glow > heldCellVisibleGlow)
+        if (shown.heldAlpha > 0)
         {
-            g.setColour (heldColour.withAlpha (heldCellBaseAlpha + heldCellAlphaRange * glow));
-            g.fillRect (layout.cell (column, heldRow (state.curve[static_cast<size_t> (column)])));
+            g.setColour (heldColour.withAlpha (shown.heldAlpha));
+            g.fillRect (layout.cell (column, shown.heldRow));
         }
     }
 }

@@ -38,6 +38,7 @@ private:
     juce::Colour barColour;
     juce::Colour overlayColour;
     SparklineMeterState state;
+    SparklinePicture paintedPicture; // what the last paint showed
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveformSparklineComponent)
 };

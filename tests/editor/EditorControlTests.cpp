@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "editor/EditorControls.h"
+#include "editor/TypedValueText.h"
 #include "ui/UiTestSupport.h"
 
 namespace
@@ -250,7 +251,73 @@ TEST_P (KnobTypedValue, IsReadInTheParameterUnitsAndLimitedToItsRange)
 INSTANTIATE_TEST_SUITE_P (Typed, KnobTypedValue,
                           ::testing::Values (TypedValueCase { editor::dryWetKnob, "dry_wet", "50", 1.0f, "100%" },
                                              TypedValueCase { editor::attackKnob, "attack", "12 dB", 12.0f, "12.0 dB" },
-                                             TypedValueCase { editor::bodyGainKnob, "body_gain", "-6", 0.0630957f, "-24.0 dB" }));
+                                             TypedValueCase { editor::bodyGainKnob, "body_gain", "-6", 0.0630957f, "-24.0 dB" },
+                                             TypedValueCase { editor::attackKnob, "attack", " +3", 3.0f, "3.0 dB" },
+                                             TypedValueCase { editor::dryWetKnob, "dry_wet", ".25", 0.25f, "25%" },
+                                             TypedValueCase { editor::synthDecayKnob, "syn_decay", "1e9", 1.0f, "1.0" }));
+
+struct NonsenseCase
+{
+    int knob;
+    const char* parameterId;
+    const char* typed;
+};
+
+void PrintTo (const NonsenseCase& c, std::ostream* os)
+{
+    *os << c.parameterId << " typed " << c.typed;
+}
+
+class KnobNonsenseText : public EditorFixture, public ::testing::WithParamInterface<NonsenseCase>
+{
+};
+
+TEST_P (KnobNonsenseText, LeavesTheValueAndItsTextAsTheyWere)
+{
+    const auto& c = GetParam();
+    auto& knob = Access::knob (editorRef(), c.knob);
+    ASSERT_EQ (knob.parameterId, c.parameterId);
+    auto* parameter = processor.parameterTree.getParameter (c.parameterId);
+    setValue (processor, c.parameterId, parameter->convertFrom0to1 (0.3f));
+    const auto before = valueOf (processor, c.parameterId);
+    const auto shownBefore = textBoxOf (knob.slider)->getText();
+
+    typeInto (knob.slider, c.typed);
+
+    EXPECT_EQ (valueOf (processor, c.parameterId), before);
+    EXPECT_EQ (textBoxOf (knob.slider)->getText(), shownBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P (Typed, KnobNonsenseText,
+                          ::testing::Values (NonsenseCase { editor::attackKnob, "attack", "abc" },
+                                             NonsenseCase { editor::synthLevelKnob, "syn_level", "loud" },
+                                             NonsenseCase { editor::dryWetKnob, "dry_wet", "half" },
+                                             NonsenseCase { editor::outputGainKnob, "output_gain", "dB" },
+                                             NonsenseCase { editor::sustainKnob, "sustain", "-" },
+                                             NonsenseCase { editor::bodyTiltKnob, "body_tilt", "." }));
+
+TEST_F (EditorFixture, AReboundEngineKnobStillRefusesNonsense)
+{
+    auto& window = editorRef();
+    setValue (processor, "syn_engine", 2.0f);
+    Access::tick (window);
+    auto& knob = Access::knob (window, editor::enginePrimaryKnob);
+    ASSERT_EQ (knob.parameterId, "syn_fm_ratio");
+
+    typeInto (knob.slider, "fast");
+    EXPECT_EQ (valueOf (processor, "syn_fm_ratio"), 2.0f);
+    typeInto (knob.slider, "4");
+    EXPECT_EQ (valueOf (processor, "syn_fm_ratio"), 4.0f);
+}
+
+TEST (TypedValueText, AChoiceTakesItsOwnLabelsInAnyCase)
+{
+    juce::AudioParameterChoice mode ({ "mode", 1 }, "Mode", { "Sequential", "Random", "Ping-Pong" }, 0);
+    for (const auto* text : { "Random", "ping-pong", " SEQUENTIAL ", "2" })
+        EXPECT_TRUE (editor::isValueText (text, mode)) << text;
+    for (const auto* text : { "Rand", "abc", "", "Seq uential" })
+        EXPECT_FALSE (editor::isValueText (text, mode)) << text;
+}
 
 class KnobDoubleClick : public EditorFixture, public ::testing::WithParamInterface<int>
 {
@@ -271,6 +338,76 @@ TEST_P (KnobDoubleClick, ReturnsTheParameterToItsDefault)
 INSTANTIATE_TEST_SUITE_P (KnobsAndSliders, KnobDoubleClick,
                           ::testing::Values (editor::attackKnob, editor::bodyGainKnob, editor::enginePrimaryKnob,
                                              editor::outputGainKnob, editor::envAttackKnob, editor::envReleaseKnob));
+
+/** The bubble a slider without a value box shows its value in, inside the window. */
+juce::BubbleComponent* valuePopupIn (juce::Component& window)
+{
+    for (auto* child : window.getChildren())
+        if (auto* bubble = dynamic_cast<juce::BubbleComponent*> (child); bubble != nullptr && bubble->isVisible())
+            return bubble;
+    return nullptr;
+}
+
+struct PopupCase
+{
+    const char* name;
+    std::function<juce::Slider&(OrvennaAudioProcessorEditor&)> slider;
+    const char* parameterId;
+    const char* text;
+};
+
+void PrintTo (const PopupCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ValueWithoutBox : public EditorFixture, public ::testing::WithParamInterface<PopupCase>
+{
+};
+
+TEST_P (ValueWithoutBox, ShowsInAPopUpWhileDraggedInTheParameterText)
+{
+    auto& window = editorRef();
+    auto& slider = GetParam().slider (window);
+    ASSERT_EQ (slider.getTextBoxPosition(), juce::Slider::NoTextBox);
+    EXPECT_EQ (valuePopupIn (window), nullptr) << "nothing extra at rest";
+
+    // The pop-up shows the slider's value text, which the attachment takes from the parameter.
+    EXPECT_EQ (slider.getTextFromValue (slider.getValue()), GetParam().text);
+
+    const auto centre = slider.getLocalBounds().getCentre().toFloat();
+    slider.mouseDown (ui_test::mouseEventAt (slider, centre));
+    auto* popup = valuePopupIn (window);
+    ASSERT_NE (popup, nullptr);
+    EXPECT_TRUE (window.getLocalBounds().contains (popup->getBounds()));
+    setValue (processor, GetParam().parameterId,
+              processor.parameterTree.getParameter (GetParam().parameterId)->convertFrom0to1 (0.0f));
+    EXPECT_EQ (slider.getTextFromValue (slider.getValue()),
+               processor.parameterTree.getParameter (GetParam().parameterId)->getCurrentValueAsText());
+
+    slider.mouseUp (ui_test::mouseEventAt (slider, centre));
+    EXPECT_TRUE (pumpMessagesUntil ([&window] { return valuePopupIn (window) == nullptr; }, 3000))
+        << "the pop-up goes soon after the drag";
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    EnvelopeAndDepth, ValueWithoutBox,
+    ::testing::Values (
+        PopupCase { "EnvSens", [] (auto& e) -> juce::Slider& { return Access::knob (e, editor::envSensitivityKnob).slider; },
+                    "env_sens", "50%" },
+        PopupCase { "EnvAttack", [] (auto& e) -> juce::Slider& { return Access::knob (e, editor::envAttackKnob).slider; },
+                    "env_attack", "10.0 ms" },
+        PopupCase { "EnvRelease", [] (auto& e) -> juce::Slider& { return Access::knob (e, editor::envReleaseKnob).slider; },
+                    "env_release", "100.0 ms" },
+        PopupCase { "AttackLaneDepth",
+                    [] (auto& e) -> juce::Slider& { return WidgetTestAccess::depthSlider (Access::lane (e, editor::attackLane)); },
+                    "mot_atk_depth", "50%" },
+        PopupCase { "EngineLaneBDepth",
+                    [] (auto& e) -> juce::Slider& {
+                        return WidgetTestAccess::depthSlider (Access::lane (e, editor::engineSecondaryLane));
+                    },
+                    "mot_spb_depth", "50%" }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_F (EditorFixture, ChoicesAndToggleFollowTheirParametersBothWays)
 {

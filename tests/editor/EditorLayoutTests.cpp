@@ -1,5 +1,7 @@
 #include "EditorTestSupport.h"
 
+#include "editor/EditorPainting.h"
+
 namespace
 {
 using namespace editor_test;
@@ -75,7 +77,8 @@ const std::vector<ChildBounds>& childBoundsTable()
         child ("presetBox", [] (auto& e) -> juce::Component& { return Access::presetBox (e); }, { 518, 28, 280, 22 }),
         child ("loadButton", [] (auto& e) -> juce::Component& { return Access::loadButton (e); }, { 806, 28, 58, 22 }),
         child ("saveButton", [] (auto& e) -> juce::Component& { return Access::saveButton (e); }, { 870, 28, 58, 22 }),
-        child ("statusLabel", [] (auto& e) -> juce::Component& { return Access::statusLabel (e); }, { 182, 604, 596, 16 }),
+        // The footer less 160 at each side (182, 604, 596, 16), narrowed evenly to clear the tempo badge.
+        child ("statusLabel", [] (auto& e) -> juce::Component& { return Access::statusLabel (e); }, { 255, 604, 450, 16 }),
     };
     return rows;
 }
@@ -89,7 +92,9 @@ TEST_P (EditorChildBounds, SitsWhereTheWindowIsDrawnFor)
     auto& window = editorRef();
     ASSERT_EQ (window.getWidth(), 960);
     ASSERT_EQ (window.getHeight(), 640);
-    EXPECT_EQ (GetParam().child (window).getBounds(), GetParam().expected);
+    auto& child = GetParam().child (window);
+    EXPECT_EQ (window.getLocalArea (&child, child.getLocalBounds()), GetParam().expected)
+        << "in the window's coordinates, whichever component holds it";
 }
 
 INSTANTIATE_TEST_SUITE_P (At960By640, EditorChildBounds, ::testing::ValuesIn (childBoundsTable()),
@@ -126,6 +131,12 @@ TEST (EditorLayout, PaintedAreasAt960By640)
     EXPECT_EQ (layout.subLabels[editor::envSubLabel], Box (732, 244, 192, 18));
     EXPECT_EQ (layout.subLabels[editor::meterSubLabel], Box (732, 372, 192, 18));
     EXPECT_EQ (editor::footerRepaintArea ({ 0, 0, 960, 640 }), Box (0, 602, 960, 38));
+
+    // The status line keeps clear of the tempo badge and centred where the footer is.
+    const auto footer = editor::computeFooterLayout (layout.footer);
+    EXPECT_FALSE (layout.statusLabel.intersects (footer.badge));
+    EXPECT_FALSE (layout.statusLabel.intersects (footer.version));
+    EXPECT_EQ (layout.statusLabel.getCentreX(), layout.footer.getCentreX());
 }
 
 TEST (EditorLayout, TinyWindowGivesNoNegativeSizes)

@@ -119,6 +119,32 @@ TEST_F (EditorFixture, TimerRepaintsOnlyTheBottomStrip)
     EXPECT_EQ (recorder->areas[0], Box (0, 602, 960, 38));
 }
 
+TEST_F (EditorFixture, ASteadyTempoCostsTheTimerNoRepaint)
+{
+    auto& window = editorRef();
+    window.setVisible (true);
+    auto* recorder = new RepaintRecorder();
+    window.setCachedComponentImage (recorder);
+    paintEditor (window); // the screen shows the window as it is
+    recorder->areas.clear();
+
+    for (int i = 0; i < 5; ++i)
+        Access::tick (window);
+    EXPECT_TRUE (recorder->areas.empty()) << "nothing in the footer changed";
+
+    processor.hostBpm = 120.04f; // still shows 120.0
+    Access::tick (window);
+    EXPECT_TRUE (recorder->areas.empty());
+
+    processor.hostBpm = 121.0f;
+    Access::tick (window);
+    Access::tick (window); // the strip is asked for again until it is painted
+    paintEditor (window);
+    Access::tick (window);
+    ASSERT_EQ (recorder->areas.size(), 2u);
+    EXPECT_EQ (recorder->areas[0], Box (0, 602, 960, 38));
+}
+
 TEST_F (EditorFixture, TimerRunsEvery83Milliseconds)
 {
     auto& window = editorRef();

@@ -43,13 +43,18 @@ struct EditorTestAccess
     static ostrevane::orvenna::ui::EngineCyclerComponent& engineCycler (Editor& e) { return e.engineCycler; }
     static ostrevane::orvenna::ui::WaveformSparklineComponent& inputMeter (Editor& e) { return e.inputMeter; }
     static ostrevane::orvenna::ui::WaveformSparklineComponent& outputMeter (Editor& e) { return e.outputMeter; }
-    static juce::ComboBox& presetBox (Editor& e) { return e.presetBox; }
-    static juce::TextButton& loadButton (Editor& e) { return e.loadButton; }
-    static juce::TextButton& saveButton (Editor& e) { return e.saveButton; }
-    static juce::Label& statusLabel (Editor& e) { return e.statusLabel; }
-    static const std::vector<ostrevane::orvenna::presets::PresetEntry>& presetEntries (Editor& e) { return e.presetEntries; }
-    static juce::AlertWindow* saveDialog (Editor& e) { return e.saveDialog.get(); }
-    static juce::FileChooser* fileChooser (Editor& e) { return e.fileChooser.get(); }
+    static juce::ComboBox& presetBox (Editor& e) { return e.presetBar.presetBox; }
+    static juce::TextButton& loadButton (Editor& e) { return e.presetBar.loadButton; }
+    static juce::TextButton& saveButton (Editor& e) { return e.presetBar.saveButton; }
+    static ostrevane::orvenna::editor::StatusLine& statusLabel (Editor& e) { return e.presetBar.statusLabel; }
+    static const std::vector<ostrevane::orvenna::presets::PresetEntry>& presetEntries (Editor& e)
+    {
+        return e.presetBar.presetEntries;
+    }
+    static juce::AlertWindow* saveDialog (Editor& e) { return e.presetBar.saveDialog.get(); }
+    static juce::AlertWindow* replaceDialog (Editor& e) { return e.presetBar.replaceDialog.get(); }
+    static juce::String fileNameNote (Editor& e) { return e.presetBar.fileNameNote.getText(); }
+    static juce::FileChooser* fileChooser (Editor& e) { return e.presetBar.fileChooser.get(); }
 
     static void tick (Editor& e) { e.timerCallback(); }
     static bool isTimerRunning (const Editor& e) { return e.isTimerRunning(); }
@@ -57,7 +62,7 @@ struct EditorTestAccess
     static int lastEngineIndex (const Editor& e) { return e.lastEngineIndex; }
 
     /** What the Load button's chooser does with the file the user picked (an empty file: cancelled). */
-    static void chooseFile (Editor& e, const juce::File& file) { e.loadChosenPresetFile (file); }
+    static void chooseFile (Editor& e, const juce::File& file) { e.presetBar.loadChosenPresetFile (file); }
 };
 
 namespace editor_test

@@ -40,6 +40,15 @@ juce::TextButton* dialogButton (juce::AlertWindow& dialog, const juce::String& t
     return nullptr;
 }
 
+/** The dialog's message: the framework keeps it, after the title, in a label for screen readers. */
+juce::String messageOf (juce::AlertWindow& dialog)
+{
+    for (auto* child : dialog.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getText().isNotEmpty())
+            return label->getText().fromFirstOccurrenceOf (dialog.getName() + ". ", false, false);
+    return {};
+}
+
 /** A key pressed while the dialog's window is in front, delivered as the window system would. */
 bool pressKey (juce::AlertWindow& dialog, int keyCode)
 {
@@ -85,7 +94,33 @@ protected:
 
     int presetFileCount() const
     {
-        return presetFolder().getNumberOfChildFiles (juce::File::findFiles, "*.orvenna");
+        return presetFolder().getNumberOfChildFiles (juce::File::findFiles, "*");
+    }
+
+    /** Types the name into a fresh save dialog and presses its Save button. */
+    void saveAs (const juce::String& name)
+    {
+        auto& dialog = openSaveDialog();
+        dialog.getTextEditor ("presetName")->setText (name);
+        dialogButton (dialog, "Save")->triggerClick();
+        ASSERT_TRUE (waitForDialogToClose());
+    }
+
+    juce::AlertWindow* replaceQuestion()
+    {
+        pumpMessagesUntil ([this] { return Access::replaceDialog (editorRef()) != nullptr; }, 500);
+        return Access::replaceDialog (editorRef());
+    }
+
+    bool waitForQuestionToClose()
+    {
+        return pumpMessagesUntil ([this] { return Access::replaceDialog (editorRef()) == nullptr; });
+    }
+
+    float savedAttack (const juce::String& fileName) const
+    {
+        const auto document = juce::JSON::parse (presetFolder().getChildFile (fileName).loadFileAsString());
+        return static_cast<float> (document.getProperty ("attack", {}));
     }
 };
 
@@ -268,6 +303,219 @@ TEST_P (SaveDialogDismissal, SavesNothingAndSaysNothing)
 
 INSTANTIATE_TEST_SUITE_P (CancelOrEscape, SaveDialogDismissal, ::testing::Bool(),
                           [] (const auto& testInfo) { return testInfo.param ? "Escape" : "Cancel"; });
+
+struct ReplaceAnswer
+{
+    const char* name;
+    bool replace;
+    bool byKey;
+};
+
+void PrintTo (const ReplaceAnswer& answer, std::ostream* os)
+{
+    *os << answer.name;
+}
+
+class ReplaceQuestion : public PresetBarTest, public ::testing::WithParamInterface<ReplaceAnswer>
+{
+};
+
+TEST_P (ReplaceQuestion, IsAskedBeforeAnExistingUserPresetIsOverwritten)
+{
+    const auto answer = GetParam();
+    setValue (processor, "attack", 5.0f);
+    writeUserPreset ("My Punch");
+    const auto before = presetFolder().getChildFile ("My Punch.orvenna").loadFileAsString();
+    setValue (processor, "attack", -3.0f);
+
+    saveAs ("My Punch");
+    auto* question = replaceQuestion();
+    ASSERT_NE (question, nullptr) << "the question comes before anything is written";
+    EXPECT_EQ (question->getName(), "Replace Preset");
+    EXPECT_TRUE (question->isCurrentlyModal());
+    EXPECT_EQ (messageOf (*question), "Replace the preset \"My Punch\"?");
+    EXPECT_EQ (savedAttack ("My Punch.orvenna"), 5.0f);
+
+    if (answer.byKey)
+        EXPECT_TRUE (pressKey (*question, answer.replace ? juce::KeyPress::returnKey : juce::KeyPress::escapeKey));
+    else
+        dialogButton (*question, answer.replace ? "Replace" : "Cancel")->triggerClick();
+    ASSERT_TRUE (waitForQuestionToClose());
+
+    EXPECT_EQ (presetFileCount(), 1);
+    if (answer.replace)
+    {
+        EXPECT_EQ (savedAttack ("My Punch.orvenna"), -3.0f);
+        EXPECT_EQ (status(), "Saved My Punch");
+        EXPECT_EQ (processor.getCurrentPresetName(), "My Punch");
+        EXPECT_EQ (lastRecordedName(), "My Punch");
+    }
+    else
+    {
+        EXPECT_EQ (presetFolder().getChildFile ("My Punch.orvenna").loadFileAsString(), before);
+        EXPECT_TRUE (status().isEmpty());
+        EXPECT_EQ (processor.getCurrentPresetName(), "Init");
+        EXPECT_FALSE (lastPresetRecord().exists());
+    }
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Answers, ReplaceQuestion,
+                          ::testing::Values (ReplaceAnswer { "Replace", true, false }, ReplaceAnswer { "Cancel", false, false },
+                                             ReplaceAnswer { "Return", true, true }, ReplaceAnswer { "Escape", false, true }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST_F (PresetBarTest, TheQuestionNamesThePresetThatWouldBeLostWhenOnlyRemovedCharactersDiffer)
+{
+    writeUserPreset ("drums/kick"); // its file is drumskick.orvenna
+
+    saveAs ("drumskick");
+    auto* question = replaceQuestion();
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (messageOf (*question), "Replace the preset \"drums/kick\"?");
+
+    dialogButton (*question, "Cancel")->triggerClick();
+    ASSERT_TRUE (waitForQuestionToClose());
+    EXPECT_EQ (presets::readPresetDisplayName (presetFolder().getChildFile ("drumskick.orvenna")), "drums/kick");
+}
+
+TEST_F (PresetBarTest, ANewNameIsSavedWithoutAQuestion)
+{
+    writeUserPreset ("Other");
+
+    saveAs ("Fresh");
+
+    EXPECT_EQ (Access::replaceDialog (editorRef()), nullptr);
+    EXPECT_TRUE (presetFolder().getChildFile ("Fresh.orvenna").existsAsFile());
+    EXPECT_EQ (status(), "Saved Fresh");
+}
+
+struct RefusedName
+{
+    const char* typed;
+    const char* message;
+};
+
+void PrintTo (const RefusedName& c, std::ostream* os)
+{
+    *os << c.typed;
+}
+
+class RefusedSaveName : public PresetBarTest, public ::testing::WithParamInterface<RefusedName>
+{
+};
+
+TEST_P (RefusedSaveName, WritesNothingAndSaysWhyInTheWarningColour)
+{
+    saveAs (GetParam().typed);
+
+    EXPECT_EQ (Access::replaceDialog (editorRef()), nullptr);
+    EXPECT_EQ (presetFileCount(), 0);
+    EXPECT_EQ (status(), GetParam().message);
+    EXPECT_TRUE (Access::statusLabel (editorRef()).isShowingError());
+    EXPECT_EQ (Access::statusLabel (editorRef()).findColour (juce::Label::textColourId), ostrevane::orvenna::ui::palette::warning);
+    EXPECT_EQ (processor.getCurrentPresetName(), "Init");
+    EXPECT_FALSE (lastPresetRecord().exists());
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    NamesWithoutAUsableFile, RefusedSaveName,
+    ::testing::Values (RefusedName { "???", "Cannot save \"???\": no character of the name can be used in a file name" },
+                       RefusedName { " /:| ", "Cannot save \"/:|\": no character of the name can be used in a file name" },
+                       RefusedName { "..", "Cannot save \"..\": a preset file name cannot start with a dot" },
+                       RefusedName { "../escape", "Cannot save \"../escape\": a preset file name cannot start with a dot" },
+                       RefusedName { ".hidden", "Cannot save \".hidden\": a preset file name cannot start with a dot" }));
+
+struct FileNameNoteCase
+{
+    const char* typed;
+    const char* note;
+};
+
+void PrintTo (const FileNameNoteCase& c, std::ostream* os)
+{
+    *os << c.typed;
+}
+
+class SaveDialogFileName : public PresetBarTest, public ::testing::WithParamInterface<FileNameNoteCase>
+{
+};
+
+TEST_P (SaveDialogFileName, ShowsTheFileTheNameReallyGetsAsItIsTyped)
+{
+    auto& dialog = openSaveDialog();
+    EXPECT_TRUE (Access::fileNameNote (editorRef()).isEmpty()) << "Init is its own file name";
+
+    // Typed as a user types: each key changes the text and the note follows.
+    auto& field = *dialog.getTextEditor ("presetName");
+    field.selectAll();
+    field.insertTextAtCaret (GetParam().typed);
+
+    EXPECT_TRUE (pumpMessagesUntil ([this] { return Access::fileNameNote (editorRef()) == GetParam().note; }, 500))
+        << Access::fileNameNote (editorRef());
+    dialogButton (dialog, "Cancel")->triggerClick();
+    EXPECT_TRUE (waitForDialogToClose());
+}
+
+INSTANTIATE_TEST_SUITE_P (Names, SaveDialogFileName,
+                          ::testing::Values (FileNameNoteCase { " My:Kit? ", "Saved as the file \"MyKit\"." },
+                                             FileNameNoteCase { "drums/kick", "Saved as the file \"drumskick\"." },
+                                             FileNameNoteCase { "Kick 2", "" },
+                                             FileNameNoteCase { "   ", "" },
+                                             FileNameNoteCase { "???", "No file name can be made from this name." },
+                                             FileNameNoteCase { "../escape", "This name would make a hidden file." }));
+
+TEST_F (PresetBarTest, TheSaveDialogTakesTypingAtOnceWithTheNameSelected)
+{
+    processor.setCurrentPresetName ("Drum Bus");
+    auto& dialog = openSaveDialog();
+    auto& field = *dialog.getTextEditor ("presetName");
+
+    EXPECT_TRUE (field.hasKeyboardFocus (false));
+    EXPECT_EQ (field.getHighlightedRegion(), juce::Range<int> (0, 8));
+    // Whenever the dialog's window gets the focus back, the name field is where it goes.
+    EXPECT_EQ (dialog.createFocusTraverser()->getDefaultComponent (&dialog), &field);
+
+    // Keys reach the dialog's window as the window system delivers them; no click came first.
+    auto* peer = dialog.getPeer();
+    ASSERT_NE (peer, nullptr);
+    for (const auto character : juce::String ("Kit"))
+        peer->handleKeyPress (juce::KeyPress (static_cast<int> (character), juce::ModifierKeys(), character));
+    EXPECT_EQ (field.getText(), "Kit");
+
+    EXPECT_TRUE (pressKey (dialog, juce::KeyPress::returnKey));
+    ASSERT_TRUE (waitForDialogToClose());
+    EXPECT_EQ (status(), "Saved Kit");
+}
+
+TEST_F (PresetBarTest, ClosingTheWindowWithTheReplaceQuestionOpenIsSafe)
+{
+    setValue (processor, "attack", 5.0f);
+    writeUserPreset ("Kit");
+    setValue (processor, "attack", 1.0f);
+    saveAs ("Kit");
+    ASSERT_NE (replaceQuestion(), nullptr);
+
+    editorWindow.reset();
+    pumpMessagesFor (200);
+
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    EXPECT_EQ (savedAttack ("Kit.orvenna"), 5.0f);
+}
+
+TEST_F (PresetBarTest, FailuresShowInTheWarningColourAndOutcomesInTheDimText)
+{
+    writeBrokenFile ("broken.orvenna");
+    auto& line = Access::statusLabel (editorRef());
+
+    pick (1);
+    EXPECT_TRUE (line.isShowingError());
+    EXPECT_EQ (line.findColour (juce::Label::textColourId), ostrevane::orvenna::ui::palette::warning);
+
+    pick (2 + 5); // the factory "Init", after the heading, the user entry and the separator
+    EXPECT_FALSE (line.isShowingError());
+    EXPECT_EQ (line.findColour (juce::Label::textColourId), ostrevane::orvenna::ui::palette::textDim);
+}
 
 TEST_F (PresetBarTest, AFailedSaveShowsItsMessage)
 {

@@ -104,12 +104,43 @@ protected:
     ui::EngineCyclerComponent display { processor.parameterTree, [this] { return cyclePosition; } };
 };
 
-TEST_F (EngineCyclerTest, TimerRunsEvery22Ms)
+TEST_F (EngineCyclerTest, TimerRunsEvery22MsAndRepaintsOnlyWhatChanged)
 {
     EXPECT_EQ (WidgetTestAccess::timerInterval (display), 22);
     auto& repaints = ui_test::countRepaints (display);
+    ui_test::renderComponent (display); // what the screen shows now
+    tick();
+    EXPECT_EQ (repaints.count, 0) << "nothing new to show";
+
+    setPlain ("syn_engine", 3.0f);
+    tick();
+    EXPECT_EQ (repaints.count, 1) << "a new engine is shown";
+    ui_test::renderComponent (display);
     tick();
     EXPECT_EQ (repaints.count, 1);
+}
+
+TEST_F (EngineCyclerTest, AGlowFadesOutAndThenTheTimerRestsWithoutRepainting)
+{
+    auto& repaints = ui_test::countRepaints (display);
+    setPlain ("eng_cycle_en", 1.0f);
+    cyclePosition = 2;
+    for (int i = 0; i < 10; ++i)
+        tick();
+    setPlain ("eng_cycle_en", 0.0f);
+
+    auto lastRepaintingTick = -1;
+    for (int i = 0; i < 1000; ++i)
+    {
+        ui_test::renderComponent (display); // the screen catches up
+        repaints.count = 0;
+        tick();
+        if (repaints.count > 0)
+            lastRepaintingTick = i;
+    }
+    EXPECT_GT (lastRepaintingTick, 5) << "the glow fades over several ticks";
+    EXPECT_LT (lastRepaintingTick, 100) << "then the display rests";
+    EXPECT_EQ (WidgetTestAccess::glow (display)[2], 0.0f);
 }
 
 TEST_F (EngineCyclerTest, GlowBuildsUpWhileCyclingAndDecaysAfter)

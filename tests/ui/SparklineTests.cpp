@@ -235,6 +235,49 @@ TEST_F (SparklineComponentTest, HeldCellFloatsAboveFallingColumn)
     EXPECT_TRUE (ui_test::coloursClose (image.getPixelAt (167, 64 - 4 * heldRow + 1), expected, 3));
 }
 
+TEST_F (SparklineComponentTest, AMeterFallingSilentStopsRepaintingOnceItsPictureSettles)
+{
+    auto& repaints = ui_test::countRepaints (meter);
+    values = filled (0.8f);
+    overlayValue = 0.6f;
+    WidgetTestAccess::tick (meter);
+    EXPECT_EQ (repaints.count, 1);
+
+    values = filled (0.0f);
+    overlayValue = 0.0f;
+    auto lastRepaintingTick = -1;
+    for (int tick = 0; tick < 1000; ++tick)
+    {
+        ui_test::renderComponent (meter); // the screen catches up
+        repaints.count = 0;
+        WidgetTestAccess::tick (meter);
+        if (repaints.count > 0)
+            lastRepaintingTick = tick;
+    }
+    EXPECT_GT (lastRepaintingTick, 10) << "the meter falls for a while";
+    EXPECT_LT (lastRepaintingTick, 400) << "then rests: a silent meter settles within a few seconds";
+    EXPECT_EQ (ui::pictureOf (WidgetTestAccess::state (meter)), ui::SparklinePicture {});
+}
+
+TEST (SparklinePicture, FollowsWhatTheCellsShow)
+{
+    ui::SparklineMeterState state;
+    EXPECT_EQ (ui::pictureOf (state), ui::SparklinePicture {}) << "silence shows no cell";
+
+    SparklineValues half;
+    half.fill (0.5f);
+    state.advance (half, nullptr);
+    const auto lit = ui::pictureOf (state);
+    EXPECT_EQ (lit[28].litRows, ui::litRowCount (state.columnTarget (28)));
+    EXPECT_EQ (lit[28].heldRow, ui::heldRow (state.curve[28]));
+    EXPECT_EQ (lit[28].heldAlpha, juce::Colours::black.withAlpha (0.22f + 0.54f * state.glow[28]).getAlpha());
+
+    // A glow too faint to see draws no held cell, whatever its level.
+    state.glow.fill (0.01f);
+    EXPECT_EQ (ui::pictureOf (state)[28].heldAlpha, 0);
+    EXPECT_EQ (ui::pictureOf (state)[28].heldRow, 0);
+}
+
 TEST (SparklineComponent, EmptyProvidersReadAsSilence)
 {
     ui::WaveformSparklineComponent meter ("OUT", {}, palette::accentLight, {}, palette::accent);

@@ -1,0 +1,35 @@
+#include "EditorTestSupport.h"
+
+namespace
+{
+using namespace editor_test;
+
+/** The whole window with every child, as the screen shows it. */
+juce::Image snapshotOf (juce::Component& window)
+{
+    return window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f);
+}
+
+/** A freshly opened window, nothing touched, against the picture it has always had (made with
+    this machine's fonts: tools/debian-packages.txt installs them). */
+TEST_F (EditorFixture, WindowAtRestLooksAsItAlwaysHas)
+{
+    const juce::File referenceFile (ORVENNA_WINDOW_AT_REST_IMAGE);
+    const auto reference = juce::ImageFileFormat::loadFrom (referenceFile);
+    ASSERT_TRUE (reference.isValid()) << referenceFile.getFullPathName();
+
+    const auto shot = snapshotOf (editorRef());
+    ASSERT_EQ (shot.getBounds(), reference.getBounds());
+
+    auto differing = 0;
+    juce::Point<int> first;
+    for (int y = 0; y < shot.getHeight(); ++y)
+        for (int x = 0; x < shot.getWidth(); ++x)
+            if (shot.getPixelAt (x, y).getPixelARGB().getNativeARGB()
+                != reference.getPixelAt (x, y).getPixelARGB().getNativeARGB()
+                && differing++ == 0)
+                first = { x, y };
+
+    EXPECT_EQ (differing, 0) << "first at " << first.toString();
+}
+} // namespace
