@@ -51,7 +51,7 @@ juce::String fileNameNoteFor (const juce::String& text)
         case PresetFileNameCheck::usable:
             break;
     }
-    const auto stem = presetFileStem (name);
+    const auto stem = presets::presetFileStem (name);
     return stem == name ? juce::String() : "Saved as the file \"" + stem + "\".";
 }
 } // namespace
@@ -289,7 +289,7 @@ void PresetBar::savePresetWithName (const juce::String& text)
 
     // Names that differ only in removed characters share a file: the question names the preset
     // that would be lost.
-    const auto file = presetFileIn (presets::getPresetDirectory(), name);
+    const auto file = presets::presetFileFor (presets::getPresetDirectory(), name);
     if (file.existsAsFile())
         askToReplace (name, file);
     else

@@ -26,12 +26,11 @@ juce::File fileInside (const juce::File& directory, const juce::String& fileName
     return juce::File (directory.getFullPathName() + juce::File::getSeparatorString() + fileName);
 }
 
-/** The preset name without the characters file systems refuse, trimmed; "Untitled" when
-    nothing is left. */
+/** The stem, or "Untitled" when nothing is left, with the extension. */
 juce::String presetFileName (const juce::String& presetName)
 {
-    const auto cleaned = presetName.removeCharacters ("\"*/:<>?\\|").trim();
-    return (cleaned.isEmpty() ? juce::String ("Untitled") : cleaned) + presetExtension;
+    const auto stem = presetFileStem (presetName);
+    return (stem.isEmpty() ? juce::String ("Untitled") : stem) + presetExtension;
 }
 
 /** Writes the text as UTF-8 with "\r\n" line ends into a hidden sibling first and only then
@@ -114,6 +113,16 @@ std::vector<PresetEntry> factoryPresetEntries()
 }
 } // namespace
 
+juce::String presetFileStem (const juce::String& presetName)
+{
+    return presetName.removeCharacters ("\"*/:<>?\\|").trim();
+}
+
+juce::File presetFileFor (const juce::File& directory, const juce::String& presetName)
+{
+    return fileInside (directory, presetFileName (presetName));
+}
+
 juce::File getPresetDirectory()
 {
     return getPluginDataDirectory().getChildFile ("Presets");
@@ -165,7 +174,7 @@ PresetSaveResult savePresetToDirectory (juce::AudioProcessorValueTreeState& tree
     if (directory.createDirectory().failed())
         return { false, {}, "Could not create preset directory: " + directory.getFullPathName() };
 
-    const auto file = fileInside (directory, presetFileName (name));
+    const auto file = presetFileFor (directory, name);
 
     if (! replaceFileText (file, presetToJson (tree, name)))
         return { false, file, "Could not write preset file: " + file.getFullPathName() };

@@ -40,6 +40,14 @@ juce::String readPresetDisplayName (const juce::File& file);
 
 PresetLoadResult loadPresetFromFile (juce::AudioProcessorValueTreeState& tree, const juce::File& file);
 
+/** The preset name less the characters file systems refuse (double quotes, asterisks, slashes,
+    colons, angle brackets, question marks, backslashes, vertical bars), trimmed: the name of its
+    file without the extension. Empty when nothing is left. */
+juce::String presetFileStem (const juce::String& presetName);
+
+/** The file in the folder that saving a preset of this name writes ("Untitled" when the stem is empty). */
+juce::File presetFileFor (const juce::File& directory, const juce::String& presetName);
+
 /** Writes the tree as a document named exactly as given, into a file named after the cleaned name.
     The new file replaces an existing one only once it is complete, so a failed save leaves the
     earlier file as it was. */

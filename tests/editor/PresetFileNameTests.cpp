@@ -31,18 +31,18 @@ class PresetFileNameOf : public ::testing::TestWithParam<NameCase>
 TEST_P (PresetFileNameOf, IsTheFileThePresetLibraryWrites)
 {
     const auto& c = GetParam();
-    EXPECT_EQ (editor::presetFileStem (c.name), c.stem);
+    EXPECT_EQ (presets::presetFileStem (c.name), c.stem);
     EXPECT_EQ (editor::checkPresetFileName (c.name), c.check);
     if (c.check != Check::usable)
         return;
 
-    // The window's forecast and the library's real file are the same file.
+    // The file the library names beforehand is the file it writes.
     const presettest::TemporaryHome home;
     OrvennaAudioProcessor processor;
     const auto folder = home.folder.getChildFile ("Presets");
     const auto result = presets::savePresetToDirectory (processor.parameterTree, c.name, folder);
     ASSERT_TRUE (result.success) << result.errorMessage;
-    EXPECT_EQ (result.file, editor::presetFileIn (folder, c.name));
+    EXPECT_EQ (result.file, presets::presetFileFor (folder, c.name));
 }
 
 INSTANTIATE_TEST_SUITE_P (
