@@ -129,7 +129,7 @@ void TransientEngine::process (juce::AudioBuffer<float>& buffer, const Parameter
         for (size_t c = 1; c < static_cast<size_t> (channels); ++c)
             shapers[c].copyDetectorFrom (shapers[0]);
 
-    updateMeters (blockActivity, largestGainChange (channels));
+    updateMeters (blockActivity, largestGainChange (gainChanges, channels));
 }
 
 /** The work of a run of samples, in an order that no stage can tell from sample by sample: what
@@ -320,19 +320,6 @@ void TransientEngine::processChannelChunk (int channel, float* samples, int offs
     }
 }
 
-namespace
-{
-/** A gain change in units of 12 dB, clamped to -1..1. */
-float gainChangeOf (float ratio) noexcept
-{
-    return std::clamp (20.0f * std::log10 (ratio) / 12.0f, -1.0f, 1.0f);
-}
-
-/** Ratios whose change is surely below the clamp, and surely at it (10^0.6 lies between). */
-constexpr float surelyUnclamped = 3.98f;
-constexpr float surelyClamped = 3.99f;
-} // namespace
-
 void TransientEngine::findRuns (const ChunkDetection& detection, int length) noexcept
 {
     auto& shared = *scratch;
@@ -342,80 +329,6 @@ void TransientEngine::findRuns (const ChunkDetection& detection, int length) noe
             shared.runStarts[static_cast<size_t> (numRuns++)] = static_cast<int> (i);
     shared.runStarts[static_cast<size_t> (numRuns)] = length;
     shared.numRuns = numRuns;
-}
-
-/** Quiet input samples say nothing about the gain and count as 0. On one side of unity the size of
-    a change grows with the ratio (downward with it below unity), so there ratios are compared, with
-    no logarithm: the larger ratio has the larger or the same change. Across unity the deviations
-    max(ratio, 1 / ratio) are compared, and logarithms decide only where rounding could (deviations
-    within 0.01 % of each other, or near the clamp). Of equal changes the first one stays. */
-void TransientEngine::GainChangeTracker::add (const float* x, const float* y, int numSamples, int firstSample) noexcept
-{
-    if (bestDeviation > surelyClamped)
-        return; // a change of full size is only ever matched, never beaten
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float magnitude = std::abs (x[i]);
-        const float shaped = std::abs (y[i]);
-        if (magnitude <= 0.0001f || shaped == magnitude)
-            continue;
-
-        const float ratio = std::max (shaped / magnitude, 0.001f);
-        const bool raised = ratio >= 1.0f;
-        const float deviation = raised ? ratio : 1.0f / ratio;
-        if (deviation < bestDeviation * 0.9999f)
-            continue;
-
-        if (bestRatio != 1.0f)
-        {
-            if (raised == (bestRatio >= 1.0f))
-            {
-                if (raised ? ratio <= bestRatio : ratio >= bestRatio)
-                    continue;
-            }
-            else if (! (deviation > bestDeviation * 1.0001f && bestDeviation < surelyUnclamped)
-                     && ! (std::abs (gainChangeOf (ratio)) > std::abs (largest())))
-                continue;
-        }
-
-        bestRatio = ratio;
-        bestDeviation = deviation;
-        bestChangeKnown = false;
-        sample = firstSample + i;
-        if (bestDeviation > surelyClamped)
-            return;
-    }
-}
-
-float TransientEngine::GainChangeTracker::largest() noexcept
-{
-    if (! bestChangeKnown)
-    {
-        bestChange = bestRatio == 1.0f ? 0.0f : gainChangeOf (bestRatio);
-        bestChangeKnown = true;
-    }
-    return bestChange;
-}
-
-/** The block's gain change, in units of 12 dB clamped to -1..1: the largest of any channel, and of
-    equal ones the first in sample order (then channel order) keeps its sign. */
-float TransientEngine::largestGainChange (int channels) noexcept
-{
-    float best = gainChanges[0].largest();
-    int bestSample = gainChanges[0].sample;
-    for (size_t c = 1; c < static_cast<size_t> (channels); ++c)
-    {
-        const float candidate = gainChanges[c].largest();
-        const float size = std::abs (candidate);
-        const float bestSize = std::abs (best);
-        if (size > bestSize || (size == bestSize && size > 0.0f && gainChanges[c].sample < bestSample))
-        {
-            best = candidate;
-            bestSample = gainChanges[c].sample;
-        }
-    }
-    return best;
 }
 
 void TransientEngine::pushMotionSettings (const ParameterSnapshot& snapshot) noexcept

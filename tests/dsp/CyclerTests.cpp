@@ -1,4 +1,4 @@
-#include "dsp/TransientEngine.h"
+#include "dsp/EngineCycler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "dsp/DspMath.h"
+#include "dsp/resynth/ResynthCommon.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+namespace ostrevane::orvenna::dsp::resynth
+{
+
+/** Eight decaying partials of 440 Hz; higher partials die sooner. */
+struct AdditiveBurst
+{
+    static constexpr int partialCount = 8;
+
+    explicit AdditiveBurst (double sampleRate) : rate (static_cast<float> (sampleRate))
+    {
+        clock.length = dspmath::burstLengthInSamples (durationMs, sampleRate);
+        updatePartialLevels();
+        updatePartialIncrements();
+    }
+
+    void setBrightness (float value) noexcept
+    {
+        const float clamped = std::clamp (value, 0.0f, 1.0f);
+        if (dspmath::changeTo (brightness, clamped))
+            updatePartialLevels();
+    }
+
+    void setInharmonicity (float value) noexcept
+    {
+        const float clamped = std::clamp (value, 0.0f, 1.0f);
+        if (dspmath::changeTo (inharmonicity, clamped))
+            updatePartialIncrements();
+    }
+
+    void setDecay (float value) noexcept
+    {
+        if (dspmath::changeTo (decay, value))
+            aimEnvelopes();
+    }
+
+    void trigger() noexcept
+    {
+        clock.start();
+        for (size_t i = 0; i < phases.size(); ++i)
+            phases[i] = std::fmod (static_cast<float> (3 + 7 * i) * 0.618034f, 1.0f);
+        aimEnvelopes();
+    }
+
+    /** With c = -(8 - 6 · decay) · r, partial k weighs k^(brightness - 1) · exp((1 + (k - 1) · spread / 2) · c):
+        that is the burst's amplitude exp(c) times exp(c · spread / 2) to the power k - 1. */
+    float next() noexcept
+    {
+        if (! clock.running())
+            return 0.0f;
+
+        const float amplitude = amplitudeCurve.current();
+        const float partialFall = partialFallCurve.current();
+        amplitudeCurve.advance();
+        partialFallCurve.advance();
+
+        std::array<float, partialCount> falls {};
+        falls[0] = amplitude;
+        for (size_t i = 1; i < falls.size(); ++i)
+            falls[i] = falls[i - 1] * partialFall;
+
+        // Independent per partial, so the compiler can work on several partials at once.
+        std::array<float, partialCount> weights {};
+        std::array<float, partialCount> terms {};
+        for (size_t i = 0; i < static_cast<size_t> (partialCount); ++i)
+        {
+            weights[i] = partialLevels[i] * falls[i];
+            terms[i] = dspmath::sinCycles (phases[i]) * weights[i];
+            phases[i] = advanceCycles (phases[i], partialIncrements[i]);
+        }
+
+        float sum = 0.0f;
+        float weightSum = 0.0f;
+        for (size_t i = 0; i < static_cast<size_t> (partialCount); ++i)
+        {
+            sum += terms[i];
+            weightSum += weights[i];
+        }
+
+        if (weightSum > 0.001f)
+            sum /= std::max (1.0f, weightSum);
+
+        ++clock.position;
+        return sum * amplitude;
+    }
+
+    float rate;
+    static constexpr float fundamentalHz = 440.0f;
+    static constexpr float decaySpread = 0.5f;
+    float inharmonicity = 0.0f;
+    float brightness = 0.5f;
+    static constexpr float durationMs = 100.0f;
+    float decay = 0.5f;
+    bool isActive() const noexcept { return clock.active; }
+    BurstClock clock;
+    std::array<float, 16> phases {};
+
+private:
+    void aimEnvelopes() noexcept
+    {
+        if (! clock.active)
+            return;
+
+        const float rateOfFall = burstDecayRate (decay);
+        amplitudeCurve.aim (rateOfFall, clock.position, clock.length);
+        partialFallCurve.aim (rateOfFall * decaySpread * 0.5f, clock.position, clock.length);
+    }
+
+    /** 1 / k^(1 - brightness): 1/k at brightness 0, all equal at brightness 1. */
+    void updatePartialLevels() noexcept
+    {
+        for (size_t i = 0; i < static_cast<size_t> (partialCount); ++i)
+            partialLevels[i] = 1.0f / std::pow (static_cast<float> (i + 1), 1.0f - brightness);
+    }
+
+    /** Partial k moves k · 440 Hz stretched by sqrt(1 + 0.01 · inharmonicity · k²). */
+    void updatePartialIncrements() noexcept
+    {
+        for (size_t i = 0; i < static_cast<size_t> (partialCount); ++i)
+        {
+            const auto k = static_cast<float> (i + 1);
+            partialIncrements[i] = std::sqrt (1.0f + inharmonicity * 0.01f * k * k) * k * fundamentalHz / rate;
+        }
+    }
+
+    std::array<float, partialCount> partialLevels {};
+    std::array<float, partialCount> partialIncrements {};
+    dspmath::DecayCurve amplitudeCurve;
+    dspmath::DecayCurve partialFallCurve;
+};
+
+} // namespace ostrevane::orvenna::dsp::resynth
