@@ -90,9 +90,11 @@ void layOutTransientCore (Box inner, EditorLayout& layout)
                      layout);
 }
 
+/** The cycle row's controls take 318 pixels, so its side insets are narrower than the section's,
+    which leaves the Hold box the width to show its value. */
 void layOutCycleControls (Box row, EditorLayout& layout)
 {
-    row = row.reduced (82, 0).withTrimmedTop (2).withHeight (24);
+    row = row.reduced (61, 0).withTrimmedTop (2).withHeight (24);
 
     layout.cycleToggle = row.removeFromLeft (86);
     row.removeFromLeft (10);

@@ -72,7 +72,7 @@ std::string environmentFor (const fs::path& home)
     return "HOME=" + quoted (home.string()) + " XDG_CONFIG_HOME=" + quoted ((home / ".config").string())
            + " XDG_CACHE_HOME=" + quoted ((home / ".cache").string())
            + " VST3_PATH=" + quoted (cleanFolder (ORVENNA_ARDOUR_VST3_FOLDER))
-           + " LV2_PATH=" + quoted ((home / ".lv2").string() + ":" + cleanFolder (ORVENNA_ARDOUR_LV2_FOLDER));
+           + " LV2_PATH=" + quoted ((home / ".lv2").string() + ":" + cleanFolder (ORVENNA_ARDOUR_LV2_FOLDER) + ":/usr/lib/lv2");
 }
 
 } // namespace

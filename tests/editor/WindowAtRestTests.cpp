@@ -11,10 +11,18 @@ juce::Image snapshotOf (juce::Component& window)
 }
 
 /** A freshly opened window, nothing touched, against the picture it has always had (made with
-    this machine's fonts: tools/debian-packages.txt installs them). */
+    this machine's fonts: tools/debian-packages.txt installs them). After an intended change to the
+    window, ORVENNA_UPDATE_WINDOW_AT_REST=1 rewrites the picture. */
 TEST_F (EditorFixture, WindowAtRestLooksAsItAlwaysHas)
 {
     const juce::File referenceFile (ORVENNA_WINDOW_AT_REST_IMAGE);
+    if (juce::SystemStats::getEnvironmentVariable ("ORVENNA_UPDATE_WINDOW_AT_REST", {}) == "1")
+    {
+        juce::FileOutputStream out (referenceFile);
+        ASSERT_TRUE (out.openedOk() && out.setPosition (0) && out.truncate().wasOk());
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (snapshotOf (editorRef()), out));
+    }
+
     const auto reference = juce::ImageFileFormat::loadFrom (referenceFile);
     ASSERT_TRUE (reference.isValid()) << referenceFile.getFullPathName();
 
