@@ -26,7 +26,7 @@ juce::String quoted (const juce::String& text)
 
 int editDistance (const juce::String& a, const juce::String& b)
 {
-    std::vector<int> previous (static_cast<size_t> (b.length()) + 1), current (previous.size());
+    std::vector<int> previous (static_cast<size_t> (b.length()) + 1), current (previous.size()), beforePrevious (previous.size());
     for (size_t j = 0; j < previous.size(); ++j)
         previous[j] = static_cast<int> (j);
 
@@ -36,9 +36,13 @@ int editDistance (const juce::String& a, const juce::String& b)
         for (int j = 1; j <= b.length(); ++j)
         {
             const int substitution = previous[static_cast<size_t> (j - 1)] + (a[i - 1] == b[j - 1] ? 0 : 1);
-            current[static_cast<size_t> (j)] = std::min ({ previous[static_cast<size_t> (j)] + 1,
-                                                           current[static_cast<size_t> (j - 1)] + 1, substitution });
+            auto& cell = current[static_cast<size_t> (j)];
+            cell = std::min ({ previous[static_cast<size_t> (j)] + 1, current[static_cast<size_t> (j - 1)] + 1, substitution });
+            // Two neighbours typed the wrong way round count as one slip.
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                cell = std::min (cell, beforePrevious[static_cast<size_t> (j - 2)] + 1);
         }
+        beforePrevious = previous;
         std::swap (previous, current);
     }
     return previous.back();

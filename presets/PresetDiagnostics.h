@@ -15,7 +15,7 @@ juce::String explainUnreadablePresetFile (const juce::File& file);
     the nearest known key when one is close) and every value that its parameter's range clamps. */
 juce::StringArray findPresetWarnings (const juce::String& json);
 
-/** The candidate closest to the text in edits (insertions, deletions, substitutions), when it is
+/** The candidate closest to the text in edits (insertions, deletions, substitutions, swapped neighbours), when it is
     close enough to be a likely typing slip; empty otherwise. */
 juce::String findNearestKey (const juce::String& text, const juce::StringArray& candidates);
 

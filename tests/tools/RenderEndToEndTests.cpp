@@ -271,7 +271,7 @@ TEST_F (RenderTests, WavHeadersFollowTheFormatForEveryDepthAndSoxReadsThemWithou
     ASSERT_EQ (runRenderer ({ input.getFullPathName(), path ("deep.wav") }).exitStatus, 0);
     ASSERT_EQ (runRenderer ({ writeHitTrain ("in16.wav").getFullPathName(), path ("cd.wav") }).exitStatus, 0);
 
-    EXPECT_EQ (wavFormatTag (file ("float.wav")), 0xfffe);
+    EXPECT_EQ (wavFormatTag (file ("float.wav")), 3);
     EXPECT_EQ (wavFormatTag (file ("deep.wav")), 0xfffe);
     EXPECT_EQ (wavFormatTag (file ("cd.wav")), 1);
 
@@ -291,7 +291,7 @@ TEST_F (RenderTests, ReportCountsTheSamplesAnIntegerFileClips)
     const auto clipped = runRenderer ({ input.getFullPathName(), path ("loud.wav"), "--set", "output_gain=+12 dB" });
     ASSERT_EQ (clipped.exitStatus, 0) << clipped.output;
     const auto peakLine = clipped.output.fromFirstOccurrenceOf ("peak in/out", false, false).upToFirstOccurrenceOf ("\n", false, false);
-    EXPECT_TRUE (peakLine.contains ("samples over 0 dBFS clipped in the 16-bit file, peak +")) << clipped.output;
+    EXPECT_TRUE (peakLine.contains ("samples over 0 dBFS clipped in the 16-bit file, peak 2.")) << clipped.output;
 
     // The count is the number of output samples beyond full scale, as the float render shows them.
     ASSERT_EQ (runRenderer ({ input.getFullPathName(), path ("loud-float.wav"), "--set", "output_gain=+12 dB", "--float" }).exitStatus, 0);

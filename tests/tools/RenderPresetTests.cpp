@@ -19,25 +19,25 @@ protected:
     void SetUp() override
     {
         RenderFixture::SetUp();
-        const auto* earlier = std::getenv ("XDG_CONFIG_HOME");
-        earlierConfigHome = earlier != nullptr ? juce::String (earlier) : juce::String();
-        ::setenv ("XDG_CONFIG_HOME", path ("config").toRawUTF8(), 1);
+        const auto* earlier = std::getenv ("HOME");
+        earlierHome = earlier != nullptr ? juce::String (earlier) : juce::String();
+        ::setenv ("HOME", path ("home").toRawUTF8(), 1);
         ASSERT_TRUE (presetFolder().createDirectory());
     }
 
     void TearDown() override
     {
-        if (earlierConfigHome.isEmpty())
-            ::unsetenv ("XDG_CONFIG_HOME");
+        if (earlierHome.isEmpty())
+            ::unsetenv ("HOME");
         else
-            ::setenv ("XDG_CONFIG_HOME", earlierConfigHome.toRawUTF8(), 1);
+            ::setenv ("HOME", earlierHome.toRawUTF8(), 1);
         RenderFixture::TearDown();
     }
 
     /** The folder the plug-in saves user presets into, as this test's runs see it. */
-    juce::File presetFolder() const { return file ("config/Ostrevane/Orvenna/Presets"); }
+    juce::File presetFolder() const { return file ("home/.config/Ostrevane/Orvenna/Presets"); }
 
-    juce::String earlierConfigHome;
+    juce::String earlierHome;
 };
 
 TEST_F (RenderPresets, UserPresetIsFoundByNameAndWinsOverAFactoryPresetOfTheSameName)
@@ -124,7 +124,7 @@ const EditedPresetCase editedPresetCases[] {
         "unknown key \"colour\" ignored\n" } },
     { "ClampedValues",
       text (R"({"output_gain":10,"synth_noise_duration":2,"motion":{"attack":{"rate":20}}})"), 0,
-      { "warning: value 10 of \"output_gain\" is outside 0.251189 to 3.98107: clamped to 3.98107 (+12.0 dB)",
+      { "warning: value 10 of \"output_gain\" is outside 0.251189 to 3.98107: clamped to 3.98107 (12.0 dB)",
         "value 2 of \"synth_noise_duration\" is outside 5 to 500: clamped to 5 (5.0 ms)",
         "value 20 of \"motion.attack.rate\" is outside 0 to 12: clamped to 12" } },
     { "InvalidJson", text ("{\n  \"attack\": 3,\n  \"sustain\" 2\n}"), 2,

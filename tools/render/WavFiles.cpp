@@ -45,7 +45,12 @@ struct HeaderShape
     int bitsPerSample;
     bool floatingPoint;
 
-    bool extensible() const { return bitsPerSample > 16 || floatingPoint; }
+    /** Integer samples beyond 16 bits (or beyond two channels) need the extensible header; float
+        samples have their own format tag, whose header ends with an empty extension. */
+    bool extensible() const { return ! floatingPoint && (bitsPerSample > 16 || numChannels > 2); }
+    juce::uint32 formatBytes() const { return extensible() ? 40u : (floatingPoint ? 18u : 16u); }
+    /** Every format but plain integer PCM records its length in samples in a "fact" chunk. */
+    bool hasFactChunk() const { return extensible() || floatingPoint; }
     int bytesPerFrame() const { return numChannels * bitsPerSample / 8; }
 };
 
@@ -58,8 +63,8 @@ void writeChunkHeader (juce::OutputStream& out, const char* id, juce::uint32 siz
 void writeHeader (juce::OutputStream& out, const HeaderShape& shape, juce::uint64 numFrames)
 {
     const auto dataBytes = numFrames * static_cast<juce::uint64> (shape.bytesPerFrame());
-    const auto formatBytes = shape.extensible() ? 40u : 16u;
-    const auto headerBytes = 4 + (8 + ds64PayloadBytes) + (8 + formatBytes) + (shape.floatingPoint ? 12 : 0) + 8;
+    const auto formatBytes = shape.formatBytes();
+    const auto headerBytes = 4 + (8 + ds64PayloadBytes) + (8 + formatBytes) + (shape.hasFactChunk() ? 12 : 0) + 8;
     const auto riffBytes = static_cast<juce::uint64> (headerBytes) + dataBytes + (dataBytes & 1);
     const bool rf64 = riffBytes > static_cast<juce::uint64> (largestRiffSize);
 
@@ -90,8 +95,10 @@ void writeHeader (juce::OutputStream& out, const HeaderShape& shape, juce::uint6
         out.writeShort (static_cast<short> (tag));
         out.write (guidTail.data(), guidTail.size());
     }
+    else if (shape.floatingPoint)
+        out.writeShort (0);
 
-    if (shape.floatingPoint)
+    if (shape.hasFactChunk())
     {
         writeChunkHeader (out, "fact", 4);
         out.writeInt (static_cast<int> (std::min<juce::uint64> (numFrames, 0xffffffffu)));

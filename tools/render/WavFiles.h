@@ -29,9 +29,10 @@ bool readWavLayout (juce::InputStream& input, WavLayout& layout);
 std::unique_ptr<juce::AudioFormatReader> createFloat64WavReader (juce::InputStream* input);
 
 /** A WAV writer that follows the format's rules for every depth: integer PCM of 8 and 16 bits
-    with the plain format header, integer PCM of 24 and 32 bits and float samples of 32 and 64
-    bits with the extensible header (and, for float, the sample count in a "fact" chunk). Files
-    beyond 4 GB become RF64. Integer samples are quantised exactly as the framework's writers do. */
+    with the plain format header, integer PCM of 24 and 32 bits with the extensible header, float
+    samples of 32 and 64 bits with the float tag and its (empty) extension, and the sample count in
+    a "fact" chunk for all but plain PCM. Files beyond 4 GB become RF64. Integer samples are
+    quantised exactly as the framework's writers do. */
 std::unique_ptr<juce::AudioFormatWriter> createWavWriter (juce::OutputStream* output, double sampleRate, int numChannels,
                                                           int bitsPerSample, bool floatingPoint);
 
