@@ -101,12 +101,32 @@ std::optional<float> readValue (const ParameterDefinition& definition, const juc
     return std::nullopt;
 }
 
-/** The range check allows for the rounding of a unit conversion (+12 dB is a hair above the
-    stored maximum gain); such values are pulled onto the bound. */
+/** What the parameter's display shows for a value, read back in the parameter's own units. */
+std::optional<float> displayedValue (const ParameterDefinition& definition, float value)
+{
+    return readFloatValue (definition, formatParameterValue (value, definition.format));
+}
+
+/** True when the display would show the value within the range it shows: a knob at its top may
+    read "100%" or "+12.0 dB" while the stored bound is a hair below that text. */
+bool isShownInRange (const ParameterDefinition& definition, float value)
+{
+    if (definition.kind != ParameterKind::Float)
+        return false;
+
+    const auto shown = displayedValue (definition, value);
+    const auto shownMinimum = displayedValue (definition, definition.minValue);
+    const auto shownMaximum = displayedValue (definition, definition.maxValue);
+    return shown && shownMinimum && shownMaximum && *shown >= *shownMinimum && *shown <= *shownMaximum;
+}
+
+/** Values in the range, and values the display shows within the range it shows, are pulled onto
+    the range; others are refused. */
 std::optional<float> keepInRange (const ParameterDefinition& definition, float value)
 {
     const float tolerance = 1.0e-5f * std::max (1.0f, std::abs (definition.maxValue - definition.minValue));
-    if (value < definition.minValue - tolerance || value > definition.maxValue + tolerance)
+    const bool inRange = value >= definition.minValue - tolerance && value <= definition.maxValue + tolerance;
+    if (! inRange && ! isShownInRange (definition, value))
         return std::nullopt;
     return juce::jlimit (definition.minValue, definition.maxValue, value);
 }

@@ -183,10 +183,13 @@ bool skipAttributes (Cursor& p)
 }
 } // namespace
 
-bool isJsonWithinLimits (const juce::String& text)
+JsonLimitProblem findJsonLimitProblem (const juce::String& text)
 {
-    if (! isSafeToScan (text))
-        return false;
+    if (exceedsSizeLimit (text))
+        return JsonLimitProblem::tooLarge;
+
+    if (! isValidUtf8 (text))
+        return JsonLimitProblem::notUtf8;
 
     int depth = 0;
     juce::juce_wchar quote = 0;
@@ -217,7 +220,7 @@ bool isJsonWithinLimits (const juce::String& text)
             depth = std::max (0, depth - 1);
 
         if (depth > maxNestingDepth)
-            return false;
+            return JsonLimitProblem::nestedTooDeep;
 
         if (isDecimalDigit (c))
         {
@@ -228,14 +231,19 @@ bool isJsonWithinLimits (const juce::String& text)
             }
 
             if (++digits > digitLimit)
-                return false;
+                return JsonLimitProblem::numberTooLong;
         }
 
         beforeThat = before;
         before = c;
     }
 
-    return true;
+    return JsonLimitProblem::none;
+}
+
+bool isJsonWithinLimits (const juce::String& text)
+{
+    return findJsonLimitProblem (text) == JsonLimitProblem::none;
 }
 
 bool isXmlWithinLimits (const juce::String& text)

@@ -147,6 +147,24 @@ std::vector<PresetEntry> listPresets (const juce::File& directory)
     return entries;
 }
 
+std::optional<PresetEntry> findPreset (const juce::File& directory, const juce::String& name)
+{
+    const auto wanted = name.trim();
+
+    const auto entries = listPresets (directory);
+
+    for (const auto& entry : entries)
+        if (entry.name.equalsIgnoreCase (wanted))
+            return entry;
+
+    // A user preset is also found by its file's name, which may differ from the name it shows.
+    for (const auto& entry : entries)
+        if (! entry.isFactory && entry.file.getFileNameWithoutExtension().equalsIgnoreCase (wanted))
+            return entry;
+
+    return std::nullopt;
+}
+
 juce::String readPresetDisplayName (const juce::File& file)
 {
     const auto text = readDocumentText (file);
@@ -174,8 +192,11 @@ PresetSaveResult savePresetToDirectory (juce::AudioProcessorValueTreeState& tree
     if (directory.createDirectory().failed())
         return { false, {}, "Could not create preset directory: " + directory.getFullPathName() };
 
-    const auto file = presetFileFor (directory, name);
+    return savePresetToFile (tree, name, presetFileFor (directory, name));
+}
 
+PresetSaveResult savePresetToFile (juce::AudioProcessorValueTreeState& tree, const juce::String& name, const juce::File& file)
+{
     if (! replaceFileText (file, presetToJson (tree, name)))
         return { false, file, "Could not write preset file: " + file.getFullPathName() };
 

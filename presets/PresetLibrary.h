@@ -4,6 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <optional>
 #include <vector>
 
 namespace ostrevane::orvenna::presets
@@ -36,6 +37,11 @@ std::vector<PresetEntry> listPresets (const juce::File& directory);
 
 /** The document's trimmed name, or the file name without its extension when the file cannot be
     read, holds no valid document or no usable name. */
+/** The first entry of listPresets whose name matches, ignoring case and surrounding white space:
+    a user preset wins over a factory preset of the same name, as in the preset chooser. A user
+    preset is also found by its file name without the extension. */
+std::optional<PresetEntry> findPreset (const juce::File& directory, const juce::String& name);
+
 juce::String readPresetDisplayName (const juce::File& file);
 
 PresetLoadResult loadPresetFromFile (juce::AudioProcessorValueTreeState& tree, const juce::File& file);
@@ -54,6 +60,10 @@ juce::File presetFileFor (const juce::File& directory, const juce::String& prese
 PresetSaveResult savePresetToDirectory (juce::AudioProcessorValueTreeState& tree,
                                         const juce::String& name,
                                         const juce::File& directory);
+
+/** Writes the tree as a document named as given into exactly this file, replacing it only once the
+    new file is complete. */
+PresetSaveResult savePresetToFile (juce::AudioProcessorValueTreeState& tree, const juce::String& name, const juce::File& file);
 
 /** Records the name in "last_preset.json" next to the preset folder; true when written. */
 bool writeLastPresetRecord (const juce::String& name);

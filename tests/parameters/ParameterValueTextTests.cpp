@@ -34,7 +34,11 @@ INSTANTIATE_TEST_SUITE_P (
                        ReadCase { "output_gain=-6 dB", "output_gain", 0.5011872f },
                        ReadCase { "output_gain=2", "output_gain", 2.0f },             // a plain number is the linear factor
                        ReadCase { "output_gain=+12 dB", "output_gain", 3.98107f },    // a hair above the stored maximum
+                       ReadCase { "output_gain=+12.04 dB", "output_gain", 3.98107f }, // shown as +12.0 dB: clamped
                        ReadCase { "syn_level=-60 dB", "syn_level", 0.001f },
+                       ReadCase { "syn_imp_res=100%", "syn_imp_res", 0.995f },        // the knob's top shows 100%
+                       ReadCase { "syn_imp_res=1", "syn_imp_res", 0.995f },
+                       ReadCase { "syn_decay=1.04", "syn_decay", 1.0f },              // shown as 1.0
                        ReadCase { "dry_wet=70%", "dry_wet", 0.7f },
                        ReadCase { "dry_wet=0.25", "dry_wet", 0.25f },
                        ReadCase { "syn_imp_freq=1000 Hz", "syn_imp_freq", 1000.0f },
@@ -79,6 +83,9 @@ INSTANTIATE_TEST_SUITE_P (
                        RefusedCase { "attack=nan", "cannot read \"nan\"" },
                        RefusedCase { "attack=16", "outside its range, -15.0 dB to 15.0 dB" },
                        RefusedCase { "dry_wet=120%", "outside its range, 0% to 100%" },
+                       RefusedCase { "syn_imp_res=101%", "outside its range, 0% to 100%" },
+                       RefusedCase { "output_gain=+12.1 dB", "outside its range" },
+                       RefusedCase { "syn_decay=1.06", "outside its range" },
                        RefusedCase { "syn_fm_ratio=2 dB", "cannot read \"2 dB\" as a value of syn_fm_ratio" },
                        RefusedCase { "syn_engine=7", "outside its range" },
                        RefusedCase { "syn_engine=-1", "expected one of Noise, Impulse, FM, Waveshape, Additive, Air, Click" },

@@ -150,6 +150,26 @@ const BadInputCase badInputCases[] {
     { "OutputFolderMissing",
       [] (BadInput& t) { return juce::StringArray { t.writeHitTrain ("in.wav").getFullPathName(), t.path ("no/such/folder/out.wav") }; },
       "cannot write output file: ", 1 },
+    { "PlotFolderMissing",
+      [] (BadInput& t) { return t.renderTo (t.writeHitTrain ("in.wav"), { "--plot", t.path ("nodir/x.png") }); },
+      "cannot write plot file: ", 1 },
+    { "PresetToSaveInAMissingFolder",
+      [] (BadInput& t) { return t.renderTo (t.writeHitTrain ("in.wav"), { "--save-preset", t.path ("nodir/kit.orvenna") }); },
+      "cannot write preset file: ", 1 },
+    { "UnsupportedSampleFormat",
+      [] (BadInput& t) {
+          // A well-formed WAV header around ADPCM data, which the renderer does not decode.
+          juce::MemoryOutputStream wav;
+          wav.write ("RIFF", 4); wav.writeInt (36 + 400); wav.write ("WAVE", 4);
+          wav.write ("fmt ", 4); wav.writeInt (16); wav.writeShort (2); wav.writeShort (2); wav.writeInt (44100);
+          wav.writeInt (44100); wav.writeShort (2048); wav.writeShort (4);
+          wav.write ("data", 4); wav.writeInt (400); wav.writeRepeatedByte (0, 400);
+          t.file ("adpcm.wav").replaceWithData (wav.getData(), wav.getDataSize());
+          return t.renderTo (t.file ("adpcm.wav"));
+      },
+      "unsupported sample format (WAV format tag 2, 4-bit): ", 1 },
+    { "BadTail", [] (BadInput& t) { return t.renderTo (t.writeHitTrain ("in.wav"), { "--tail", "long" }); },
+      "--tail must be a number of seconds from 0 to 600 or \"auto\", got \"long\"", 2 },
     { "BadTempo", [] (BadInput& t) { return t.renderTo (t.writeHitTrain ("in.wav"), { "--bpm", "fast" }); },
       "--bpm must be a number from 20 to 300, got \"fast\"", 2 },
     { "BadBlockSize", [] (BadInput& t) { return t.renderTo (t.writeHitTrain ("in.wav"), { "--block", "0" }); },

@@ -242,6 +242,79 @@ TEST_F (RenderTests, FolderFormRendersEveryAudioFileAndItsPlot)
     EXPECT_FALSE (file ("out/notes.txt").exists());
 }
 
+TEST_F (RenderTests, SixtyFourBitFloatWavIsReadLikeItsThirtyTwoBitTwin)
+{
+    const auto wide = writeHitTrain ("in64.wav", 48000.0, true, { 64, true });
+    const auto narrow = writeHitTrain ("in32.wav", 48000.0, true, { 32, true });
+    const auto run = runRenderer ({ wide.getFullPathName(), path ("out64.wav"), "--preset", "Snap Gate" });
+    ASSERT_EQ (run.exitStatus, 0) << run.output;
+    ASSERT_EQ (runRenderer ({ narrow.getFullPathName(), path ("out32.wav"), "--preset", "Snap Gate" }).exitStatus, 0);
+
+    const auto rendered = readBack (file ("out64.wav"));
+    EXPECT_EQ (rendered.encoding.bitsPerSample, 64);
+    EXPECT_TRUE (rendered.encoding.floatingPoint);
+    EXPECT_EQ (largestDifference (rendered.audio, readBack (file ("out32.wav")).audio), 0.0f);
+}
+
+/** The format tag of a WAV file's "fmt " chunk, which our writer puts right after the reserved "JUNK" chunk. */
+int wavFormatTag (const juce::File& wav)
+{
+    juce::FileInputStream in (wav);
+    in.setPosition (12 + 8 + 28 + 8);
+    return static_cast<juce::uint16> (in.readShort());
+}
+
+TEST_F (RenderTests, WavHeadersFollowTheFormatForEveryDepthAndSoxReadsThemWithoutComplaint)
+{
+    const auto input = writeHitTrain ("in.wav", 44100.0, true, { 24, false });
+    ASSERT_EQ (runRenderer ({ input.getFullPathName(), path ("float.wav"), "--float" }).exitStatus, 0);
+    ASSERT_EQ (runRenderer ({ input.getFullPathName(), path ("deep.wav") }).exitStatus, 0);
+    ASSERT_EQ (runRenderer ({ writeHitTrain ("in16.wav").getFullPathName(), path ("cd.wav") }).exitStatus, 0);
+
+    EXPECT_EQ (wavFormatTag (file ("float.wav")), 3);
+    EXPECT_EQ (wavFormatTag (file ("deep.wav")), 0xfffe);
+    EXPECT_EQ (wavFormatTag (file ("cd.wav")), 1);
+
+    for (const auto* name : { "float.wav", "deep.wav", "cd.wav" })
+    {
+        juce::ChildProcess sox;
+        ASSERT_TRUE (sox.start (juce::StringArray { "sox", path (name), "-n", "stat" }, juce::ChildProcess::wantStdErr | juce::ChildProcess::wantStdOut));
+        const auto said = sox.readAllProcessOutput();
+        EXPECT_FALSE (said.containsIgnoreCase ("warn") || said.containsIgnoreCase ("fail")) << name << ": " << said;
+        EXPECT_TRUE (said.contains ("Samples read")) << name << ": " << said;
+    }
+}
+
+TEST_F (RenderTests, ReportCountsTheSamplesAnIntegerFileClips)
+{
+    const auto input = writeHitTrain ("in.wav");
+    const auto clipped = runRenderer ({ input.getFullPathName(), path ("loud.wav"), "--set", "output_gain=+12 dB" });
+    ASSERT_EQ (clipped.exitStatus, 0) << clipped.output;
+    const auto peakLine = clipped.output.fromFirstOccurrenceOf ("peak in/out", false, false).upToFirstOccurrenceOf ("\n", false, false);
+    EXPECT_TRUE (peakLine.contains ("samples over 0 dBFS clipped in the 16-bit file, peak 2.")) << clipped.output;
+
+    // The count is the number of output samples beyond full scale, as the float render shows them.
+    ASSERT_EQ (runRenderer ({ input.getFullPathName(), path ("loud-float.wav"), "--set", "output_gain=+12 dB", "--float" }).exitStatus, 0);
+    const auto full = readBack (file ("loud-float.wav")).audio;
+    juce::int64 over = 0;
+    for (int channel = 0; channel < 2; ++channel)
+        for (int n = 0; n < full.getNumSamples(); ++n)
+            over += std::abs (full.getSample (channel, n)) > 1.0f ? 1 : 0;
+    ASSERT_GT (over, 0);
+    EXPECT_TRUE (peakLine.contains (" (" + juce::String (over) + " samples over")) << peakLine << " vs " << over;
+}
+
+TEST_F (RenderTests, ValueShownAtTheTopOfTheDisplayedRangeIsAccepted)
+{
+    const auto input = writeHitTrain ("in.wav");
+    const auto shown = runRenderer ({ input.getFullPathName(), path ("shown.wav"), "--set", "syn_engine=Impulse", "--set", "syn_level=0 dB",
+                                      "--set", "syn_imp_res=100%" });
+    ASSERT_EQ (shown.exitStatus, 0) << shown.output;
+    ASSERT_EQ (runRenderer ({ input.getFullPathName(), path ("top.wav"), "--set", "syn_engine=Impulse", "--set", "syn_level=0 dB",
+                              "--set", "syn_imp_res=0.995" }).exitStatus, 0);
+    EXPECT_EQ (largestDifference (readBack (file ("shown.wav")).audio, readBack (file ("top.wav")).audio), 0.0f);
+}
+
 TEST_F (RenderTests, ListsTheFactoryPresetsAndTheHelp)
 {
     const auto presets = runRenderer ({ "--list-presets" });
