@@ -19,18 +19,27 @@ struct UnitSuffix
     float (*toOwnUnits) (float);
 };
 
-float unchanged (float x) { return x; }
-float thousandfold (float x) { return x * 1000.0f; }
-float fromPercent (float x) { return x / 100.0f; }
-float decibelsToLinear (float x) { return std::pow (10.0f, x / 20.0f); }
+float unchanged (float x)
+{
+    return x;
+}
+float thousandfold (float x)
+{
+    return x * 1000.0f;
+}
+float fromPercent (float x)
+{
+    return x / 100.0f;
+}
+float decibelsToLinear (float x)
+{
+    return std::pow (10.0f, x / 20.0f);
+}
 
 constexpr UnitSuffix unitSuffixes[] {
-    { ValueFormat::Decibels, "dB", unchanged },
-    { ValueFormat::GainDecibels, "dB", decibelsToLinear },
-    { ValueFormat::Hertz, "Hz", unchanged },
-    { ValueFormat::Hertz, "kHz", thousandfold },
-    { ValueFormat::Milliseconds, "ms", unchanged },
-    { ValueFormat::Milliseconds, "s", thousandfold },
+    { ValueFormat::Decibels, "dB", unchanged },     { ValueFormat::GainDecibels, "dB", decibelsToLinear },
+    { ValueFormat::Hertz, "Hz", unchanged },        { ValueFormat::Hertz, "kHz", thousandfold },
+    { ValueFormat::Milliseconds, "ms", unchanged }, { ValueFormat::Milliseconds, "s", thousandfold },
     { ValueFormat::Percent, "%", fromPercent },
 };
 
@@ -165,13 +174,11 @@ juce::String describeRange (const ParameterDefinition& definition)
                 labels.add (label);
             return labels.joinIntoString (", ");
         }
-        case ParameterKind::Bool:
-            return "off, on";
-        case ParameterKind::Float:
-            break;
+        case ParameterKind::Bool: return "off, on";
+        case ParameterKind::Float: break;
     }
     return parameters::formatParameterValue (definition.minValue, definition.format) + " to "
-         + parameters::formatParameterValue (definition.maxValue, definition.format);
+           + parameters::formatParameterValue (definition.maxValue, definition.format);
 }
 
 AssignmentParseResult parseParameterValue (const ParameterDefinition& definition, const juce::String& valueText)
@@ -183,7 +190,9 @@ AssignmentParseResult parseParameterValue (const ParameterDefinition& definition
 
     const auto inRange = keepInRange (definition, *value);
     if (! inRange)
-        return { {}, "value " + quoted (valueText) + " of " + id + " is outside its range, " + describeRange (definition) + gainNote (definition) };
+        return { {},
+                 "value " + quoted (valueText) + " of " + id + " is outside its range, " + describeRange (definition)
+                     + gainNote (definition) };
 
     return { { &definition, *inRange }, {} };
 }

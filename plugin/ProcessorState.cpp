@@ -20,8 +20,7 @@ const juce::Identifier parameterValueProperty { "value" };
 bool hasParameterChild (const juce::ValueTree& state, const juce::String& parameterId)
 {
     for (const auto& child : state)
-        if (child.hasType (parameterChildType)
-            && child.hasProperty (parameterValueProperty)
+        if (child.hasType (parameterChildType) && child.hasProperty (parameterValueProperty)
             && child.getProperty (parameterIdProperty).toString() == parameterId)
             return true;
 
@@ -62,9 +61,8 @@ bool ostrevane::orvenna::plugin::stateHasAllParameters (const juce::ValueTree& s
 {
     const auto& definitions = ostrevane::orvenna::parameters::getParameterDefinitions();
 
-    return std::all_of (definitions.begin(), definitions.end(), [&state] (const auto& definition) {
-        return hasParameterChild (state, juce::String (definition.id));
-    });
+    return std::all_of (definitions.begin(), definitions.end(),
+                        [&state] (const auto& definition) { return hasParameterChild (state, juce::String (definition.id)); });
 }
 
 void ostrevane::orvenna::plugin::showAppliedValuesToHost (juce::AudioProcessorValueTreeState& tree)

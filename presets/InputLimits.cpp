@@ -29,8 +29,14 @@ bool isSafeToScan (const juce::String& text)
     return ! exceedsSizeLimit (text) && isValidUtf8 (text);
 }
 
-bool isDecimalDigit (juce::juce_wchar c) { return c >= '0' && c <= '9'; }
-bool isHexDigit (juce::juce_wchar c) { return juce::CharacterFunctions::getHexDigitValue (c) >= 0; }
+bool isDecimalDigit (juce::juce_wchar c)
+{
+    return c >= '0' && c <= '9';
+}
+bool isHexDigit (juce::juce_wchar c)
+{
+    return juce::CharacterFunctions::getHexDigitValue (c) >= 0;
+}
 
 //==============================================================================
 // The JSON reader gathers a number's integer part in a 64-bit integer and its exponent in a
@@ -86,8 +92,7 @@ bool skipUntilAfter (Cursor& p, const char* literal)
 
 bool isNameCharacter (juce::juce_wchar c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDecimalDigit (c)
-        || c == '_' || c == ':' || c == '.' || c == '-';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDecimalDigit (c) || c == '_' || c == ':' || c == '.' || c == '-';
 }
 
 bool skipName (Cursor& p)

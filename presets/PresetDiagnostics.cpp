@@ -61,9 +61,11 @@ juce::String describeLimitProblem (JsonLimitProblem problem)
 {
     switch (problem)
     {
-        case JsonLimitProblem::tooLarge: return "larger than the limit of " + juce::String (maxDocumentBytes / 1024) + " kB for a preset file";
+        case JsonLimitProblem::tooLarge:
+            return "larger than the limit of " + juce::String (maxDocumentBytes / 1024) + " kB for a preset file";
         case JsonLimitProblem::notUtf8: return "not UTF-8 text";
-        case JsonLimitProblem::nestedTooDeep: return "objects and arrays nested more than " + juce::String (maxNestingDepth) + " levels deep";
+        case JsonLimitProblem::nestedTooDeep:
+            return "objects and arrays nested more than " + juce::String (maxNestingDepth) + " levels deep";
         case JsonLimitProblem::numberTooLong: return "a number with more digits than a preset value can have";
         case JsonLimitProblem::none: break;
     }
@@ -116,7 +118,7 @@ void warnAboutClamping (const juce::var& value, parameters::ParameterIndex param
 
     const auto bound = number < row.range.minimum ? row.range.minimum : row.range.maximum;
     auto warning = "value " + value.toString() + " of " + what + " is outside " + juce::String (row.range.minimum) + " to "
-                 + juce::String (row.range.maximum) + ": clamped to " + juce::String (bound);
+                   + juce::String (row.range.maximum) + ": clamped to " + juce::String (bound);
     if (row.kind == parameters::ParameterKind::Float && row.format != parameters::ValueFormat::Plain)
         warning << " (" << parameters::formatParameterValue (bound, row.format) << ")";
     warnings.add (warning);
@@ -131,8 +133,8 @@ void warnAboutLane (const juce::var& lane, const MotionLaneBinding& binding, juc
                                                                         { "depth", parameters::LaneParameter::depth },
                                                                         { "shape", parameters::LaneParameter::shape } };
     for (const auto& [key, which] : numbers)
-        warnAboutClamping (lane[key], parameters::laneParameter (binding.lane, which),
-                           quoted ("motion." + laneKey + "." + key), warnings);
+        warnAboutClamping (lane[key], parameters::laneParameter (binding.lane, which), quoted ("motion." + laneKey + "." + key),
+                           warnings);
 }
 } // namespace
 

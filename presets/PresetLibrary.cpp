@@ -46,8 +46,7 @@ bool replaceFileText (const juce::File& target, const juce::String& text)
 
     const auto sibling = fileInside (target.getParentDirectory(),
                                      "." + target.getFileName() + "."
-                                         + juce::String::toHexString (juce::Random::getSystemRandom().nextInt())
-                                         + ".tmp");
+                                         + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()) + ".tmp");
     const juce::TemporaryFile temporary (target, sibling);
 
     {
@@ -64,7 +63,7 @@ bool replaceFileText (const juce::File& target, const juce::String& text)
     }
 
     return temporary.getFile().getSize() == static_cast<juce::int64> (bytes.getDataSize())
-        && temporary.overwriteTargetFileWithTemporary();
+           && temporary.overwriteTargetFileWithTemporary();
 }
 
 /** The file's text, or nothing when it cannot be opened or is larger than any document we accept
@@ -185,8 +184,7 @@ PresetLoadResult loadPresetFromFile (juce::AudioProcessorValueTreeState& tree, c
     return applyPresetJson (tree, readDocumentText (file));
 }
 
-PresetSaveResult savePresetToDirectory (juce::AudioProcessorValueTreeState& tree,
-                                        const juce::String& name,
+PresetSaveResult savePresetToDirectory (juce::AudioProcessorValueTreeState& tree, const juce::String& name,
                                         const juce::File& directory)
 {
     if (directory.createDirectory().failed())

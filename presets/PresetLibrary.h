@@ -14,15 +14,15 @@ namespace ostrevane::orvenna::presets
 struct PresetEntry
 {
     juce::String name;
-    juce::File file;          // empty for factory presets
+    juce::File file; // empty for factory presets
     bool isFactory = false;
-    int factoryIndex = -1;    // 0 to 8 for factory presets
+    int factoryIndex = -1; // 0 to 8 for factory presets
 };
 
 struct PresetSaveResult
 {
     bool success = false;
-    juce::File file;          // the file written or attempted; empty when the folder could not be made
+    juce::File file; // the file written or attempted; empty when the folder could not be made
     juce::String errorMessage;
 };
 
@@ -57,8 +57,7 @@ juce::File presetFileFor (const juce::File& directory, const juce::String& prese
 /** Writes the tree as a document named exactly as given, into a file named after the cleaned name.
     The new file replaces an existing one only once it is complete, so a failed save leaves the
     earlier file as it was. */
-PresetSaveResult savePresetToDirectory (juce::AudioProcessorValueTreeState& tree,
-                                        const juce::String& name,
+PresetSaveResult savePresetToDirectory (juce::AudioProcessorValueTreeState& tree, const juce::String& name,
                                         const juce::File& directory);
 
 /** Writes the tree as a document named as given into exactly this file, replacing it only once the

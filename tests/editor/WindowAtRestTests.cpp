@@ -34,7 +34,7 @@ TEST_F (EditorFixture, WindowAtRestLooksAsItAlwaysHas)
     for (int y = 0; y < shot.getHeight(); ++y)
         for (int x = 0; x < shot.getWidth(); ++x)
             if (shot.getPixelAt (x, y).getPixelARGB().getNativeARGB()
-                != reference.getPixelAt (x, y).getPixelARGB().getNativeARGB()
+                    != reference.getPixelAt (x, y).getPixelARGB().getNativeARGB()
                 && differing++ == 0)
                 first = { x, y };
 

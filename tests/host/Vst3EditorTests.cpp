@@ -6,7 +6,7 @@
 #include <malloc.h>
 
 #if ORVENNA_SANITIZED_BUILD
- #include <sanitizer/allocator_interface.h>
+#include <sanitizer/allocator_interface.h>
 #endif
 
 #include <atomic>
@@ -116,12 +116,12 @@ int countPixels (const juce::Image& image, juce::Rectangle<int> area, const std:
 
 long long heapInUse()
 {
-   #if ORVENNA_SANITIZED_BUILD
+#if ORVENNA_SANITIZED_BUILD
     // The sanitizers bring their own allocator, which malloc's statistics do not see.
     return static_cast<long long> (__sanitizer_get_current_allocated_bytes());
-   #else
+#else
     return static_cast<long long> (mallinfo2().uordblks);
-   #endif
+#endif
 }
 
 bool isNear (juce::Colour actual, juce::Colour expected, int tolerance)
@@ -169,14 +169,17 @@ TEST_F (Vst3Editor, WindowShowsThePhosphorScreenWhileAudioFlows)
     EXPECT_LT (juce::jmax (corner.getRed(), corner.getGreen(), corner.getBlue()), 16) << corner.toDisplayString (false);
 
     // The title in bright grey text.
-    EXPECT_GT (countPixels (shot, { 22, 18, 120, 32 }, [] (juce::Colour c) { return isNear (c, juce::Colour (0xffc0c0c0), 12); }), 20);
+    EXPECT_GT (countPixels (shot, { 22, 18, 120, 32 }, [] (juce::Colour c) { return isNear (c, juce::Colour (0xffc0c0c0), 12); }),
+               20);
 
     // The attack knob's value arc in the violet accent (the knob sits at its middle, 0 dB).
-    EXPECT_GT (countPixels (shot, { 41, 116, 86, 78 }, [] (juce::Colour c) { return isNear (c, juce::Colour (0xff9070c0), 24); }), 10);
+    EXPECT_GT (countPixels (shot, { 41, 116, 86, 78 }, [] (juce::Colour c) { return isNear (c, juce::Colour (0xff9070c0), 24); }),
+               10);
 
     // The input meter lights green cells for the drum loop flowing through the plug-in.
     EXPECT_GT (countPixels (shot, { 734, 390, 188, 82 },
-                            [] (juce::Colour c) { return c.getGreen() > 120 && c.getGreen() > c.getRed() + 30 && c.getGreen() > c.getBlue() + 30; }),
+                            [] (juce::Colour c)
+                            { return c.getGreen() > 120 && c.getGreen() > c.getRed() + 30 && c.getGreen() > c.getBlue() + 30; }),
                20);
 
     // Without a host tempo the badge is violet: its top edge is bluer than it is green.

@@ -83,7 +83,7 @@ TEST (Lv2Bundle, NamesItsClassAndNoEmptyAddresses)
     auto* types = lilv_plugin_get_value (plugin, typePredicate);
     std::vector<std::string> typeUris;
     LILV_FOREACH (nodes, i, types)
-        typeUris.emplace_back (lilv_node_as_uri (lilv_nodes_get (types, i)));
+    typeUris.emplace_back (lilv_node_as_uri (lilv_nodes_get (types, i)));
     lilv_nodes_free (types);
     lilv_node_free (typePredicate);
     EXPECT_TRUE (contains (typeUris, LV2_CORE__Plugin));
@@ -144,7 +144,8 @@ TEST_P (Lv2ParameterDescription, MatchesTheTable)
     expectNear (bundle.number (uri, LV2_CORE__default), definition.defaultValue, "default");
 
     EXPECT_EQ (bundle.holds (uri, LV2_CORE__portProperty, LV2_CORE__toggled), definition.kind == params::ParameterKind::Bool);
-    EXPECT_EQ (bundle.holds (uri, LV2_CORE__portProperty, LV2_CORE__enumeration), definition.kind != params::ParameterKind::Float);
+    EXPECT_EQ (bundle.holds (uri, LV2_CORE__portProperty, LV2_CORE__enumeration),
+               definition.kind != params::ParameterKind::Float);
 
     const auto described = bundle.scalePoints (uri);
     const auto expected = expectedScalePoints (definition);

@@ -100,8 +100,8 @@ TEST_F (RenderStreaming, LongFileGivesTheWholeFileRenderBitForBitInFlatMemory)
     ASSERT_TRUE (writeAudioFile (file ("short.wav"), shortAudio, test_support::materialSampleRate, { 24, false }).isEmpty());
 
     const auto shortPeak = peakResidentBytesOfRun ({ path ("short.wav"), path ("short-out.wav"), "--preset", "Punchy Drums" });
-    const auto longPeak = peakResidentBytesOfRun ({ path ("long.wav"), path ("long-out.wav"), "--preset", "Punchy Drums",
-                                                    "--plot", path ("long.png") });
+    const auto longPeak = peakResidentBytesOfRun (
+        { path ("long.wav"), path ("long-out.wav"), "--preset", "Punchy Drums", "--plot", path ("long.png") });
     ASSERT_GT (shortPeak, 0);
     ASSERT_GT (longPeak, 0);
     const auto audioBytes = static_cast<long long> (longAudio.getNumSamples()) * 2 * sizeof (float);
@@ -117,8 +117,17 @@ TEST_F (RenderStreaming, LongFileGivesTheWholeFileRenderBitForBitInFlatMemory)
 /** A hand-drum bass one-shot with a 500 ms noise layer at full level: the layer outlasts the file. */
 juce::StringArray cajonLikeArguments (const juce::File& input, const juce::File& output)
 {
-    return { input.getFullPathName(), output.getFullPathName(), "--set", "syn_engine=Noise", "--set", "syn_noise_dur=500 ms",
-             "--set", "syn_level=0 dB", "--set", "syn_decay=1", "--float" };
+    return { input.getFullPathName(),
+             output.getFullPathName(),
+             "--set",
+             "syn_engine=Noise",
+             "--set",
+             "syn_noise_dur=500 ms",
+             "--set",
+             "syn_level=0 dB",
+             "--set",
+             "syn_decay=1",
+             "--float" };
 }
 
 float levelOfLast (const juce::AudioBuffer<float>& audio, double seconds, double sampleRate)
@@ -160,6 +169,9 @@ TEST_F (RenderStreaming, TailLetsTheSynthesizedLayerRingOut)
     EXPECT_EQ (fixed.getNumSamples(), cut.getNumSamples() + static_cast<int> (std::llround (0.25 * rate)));
     // Up to the end of the input, a tail changes nothing.
     for (const auto* withTail : { &ringing, &fixed })
-        EXPECT_EQ (largestDifference (juce::AudioBuffer<float> (const_cast<float* const*> (withTail->getArrayOfReadPointers()), 2, cut.getNumSamples()), cut), 0.0f);
+        EXPECT_EQ (largestDifference (juce::AudioBuffer<float> (const_cast<float* const*> (withTail->getArrayOfReadPointers()), 2,
+                                                                cut.getNumSamples()),
+                                      cut),
+                   0.0f);
 }
 } // namespace

@@ -40,19 +40,20 @@ bool isNear (juce::Colour actual, juce::Colour expected, int tolerance)
 void playWhilePumpingMessages (juce::AudioPluginInstance& instance, int milliseconds)
 {
     std::atomic<bool> running { true };
-    std::thread audio ([&]
-    {
-        const auto loop = makeDrumLoop (sampleRate, static_cast<int> (sampleRate));
-        juce::AudioBuffer<float> block (2, blockSize);
-        juce::MidiBuffer midi;
-        for (int position = 0; running; position = (position + blockSize) % (loop.getNumSamples() - blockSize))
+    std::thread audio (
+        [&]
         {
-            for (int channel = 0; channel < 2; ++channel)
-                block.copyFrom (channel, 0, loop, channel, position, blockSize);
-            instance.processBlock (block, midi);
-            juce::Thread::sleep (static_cast<int> (1000.0 * blockSize / sampleRate));
-        }
-    });
+            const auto loop = makeDrumLoop (sampleRate, static_cast<int> (sampleRate));
+            juce::AudioBuffer<float> block (2, blockSize);
+            juce::MidiBuffer midi;
+            for (int position = 0; running; position = (position + blockSize) % (loop.getNumSamples() - blockSize))
+            {
+                for (int channel = 0; channel < 2; ++channel)
+                    block.copyFrom (channel, 0, loop, channel, position, blockSize);
+                instance.processBlock (block, midi);
+                juce::Thread::sleep (static_cast<int> (1000.0 * blockSize / sampleRate));
+            }
+        });
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
     running = false;
     audio.join();
@@ -94,10 +95,12 @@ TEST (WindowsEditor, WindowShowsThePhosphorScreenWhileAudioFlows)
     EXPECT_LT (juce::jmax (corner.getRed(), corner.getGreen(), corner.getBlue()), 16) << corner.toDisplayString (false);
 
     // The title in bright grey text.
-    EXPECT_GT (countPixels (shot, { 22, 18, 120, 32 }, [] (juce::Colour c) { return isNear (c, juce::Colour (0xffc0c0c0), 12); }), 20);
+    EXPECT_GT (countPixels (shot, { 22, 18, 120, 32 }, [] (juce::Colour c) { return isNear (c, juce::Colour (0xffc0c0c0), 12); }),
+               20);
 
     // The attack knob's value arc in the violet accent (the knob sits at its middle, 0 dB).
-    EXPECT_GT (countPixels (shot, { 41, 116, 86, 78 }, [] (juce::Colour c) { return isNear (c, juce::Colour (0xff9070c0), 24); }), 10);
+    EXPECT_GT (countPixels (shot, { 41, 116, 86, 78 }, [] (juce::Colour c) { return isNear (c, juce::Colour (0xff9070c0), 24); }),
+               10);
 
     // The level meters are not checked here: under Wine they stay dark (see the README's Windows
     // section); the Linux window test checks them.

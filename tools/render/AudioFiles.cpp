@@ -20,7 +20,10 @@ class ShortReadDetector : public juce::InputStream
 {
 public:
     explicit ShortReadDetector (std::unique_ptr<juce::InputStream> source, bool& shortReadFlag)
-        : input (std::move (source)), shortRead (shortReadFlag) {}
+        : input (std::move (source)),
+          shortRead (shortReadFlag)
+    {
+    }
 
     void arm() { armed = true; }
 
@@ -54,20 +57,21 @@ bool flacStreamIsComplete (const juce::File& file)
         bool damaged = false;
     } check;
 
-    auto write = [] (const FLAC__StreamDecoder*, const FLAC__Frame* frame, const FLAC__int32* const*, void* data) {
+    auto write = [] (const FLAC__StreamDecoder*, const FLAC__Frame* frame, const FLAC__int32* const*, void* data)
+    {
         static_cast<Check*> (data)->decoded += frame->header.blocksize;
         return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
     };
-    auto metadata = [] (const FLAC__StreamDecoder*, const FLAC__StreamMetadata* block, void* data) {
+    auto metadata = [] (const FLAC__StreamDecoder*, const FLAC__StreamMetadata* block, void* data)
+    {
         if (block->type == FLAC__METADATA_TYPE_STREAMINFO)
             static_cast<Check*> (data)->expected = block->data.stream_info.total_samples;
     };
-    auto error = [] (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* data) {
-        static_cast<Check*> (data)->damaged = true;
-    };
+    auto error = [] (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* data)
+    { static_cast<Check*> (data)->damaged = true; };
 
     std::unique_ptr<FLAC__StreamDecoder, decltype (&FLAC__stream_decoder_delete)> decoder (FLAC__stream_decoder_new(),
-                                                                                            &FLAC__stream_decoder_delete);
+                                                                                           &FLAC__stream_decoder_delete);
     if (decoder == nullptr)
         return false;
 
@@ -130,7 +134,7 @@ juce::String describeRefusedFile (const juce::File& file)
     WavLayout layout;
     if (input.openedOk() && readWavLayout (input, layout))
         return "unsupported sample format (WAV format tag " + juce::String (layout.formatTag) + ", "
-             + juce::String (layout.bitsPerSample) + "-bit): " + path;
+               + juce::String (layout.bitsPerSample) + "-bit): " + path;
 
     char header[12] {};
     input.setPosition (0);
@@ -141,8 +145,8 @@ juce::String describeRefusedFile (const juce::File& file)
     return "not a WAV, AIFF or FLAC audio file: " + path;
 }
 
-std::unique_ptr<juce::AudioFormatWriter> createWriter (const juce::File& file, juce::OutputStream* stream,
-                                                       double sampleRate, SampleEncoding encoding, int numChannels)
+std::unique_ptr<juce::AudioFormatWriter> createWriter (const juce::File& file, juce::OutputStream* stream, double sampleRate,
+                                                       SampleEncoding encoding, int numChannels)
 {
     if (file.hasFileExtension ("wav"))
         return createWavWriter (stream, sampleRate, numChannels, encoding.bitsPerSample, encoding.floatingPoint);
@@ -150,8 +154,8 @@ std::unique_ptr<juce::AudioFormatWriter> createWriter (const juce::File& file, j
     const auto format = makeFormatFor (file);
     // JUCE 8 prefers an options record here; this form exists in JUCE 7 and 8 alike.
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-    return std::unique_ptr<juce::AudioFormatWriter> (format->createWriterFor (stream, sampleRate, static_cast<unsigned int> (numChannels),
-                                                                              encoding.bitsPerSample, {}, 0));
+    return std::unique_ptr<juce::AudioFormatWriter> (
+        format->createWriterFor (stream, sampleRate, static_cast<unsigned int> (numChannels), encoding.bitsPerSample, {}, 0));
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 }
 } // namespace
@@ -181,11 +185,14 @@ AudioFileSource::OpenResult AudioFileSource::open (const juce::File& file)
         return { nullptr, describeRefusedFile (file) };
 
     if (reader->numChannels < 1 || reader->numChannels > 2)
-        return { nullptr, "input file has " + juce::String (reader->numChannels) + " channels, only mono and stereo can be rendered: " + path };
+        return { nullptr, "input file has " + juce::String (reader->numChannels)
+                              + " channels, only mono and stereo can be rendered: " + path };
 
-    source->fileInfo = { reader->sampleRate, static_cast<int> (reader->numChannels),
+    source->fileInfo = { reader->sampleRate,
+                         static_cast<int> (reader->numChannels),
                          { static_cast<int> (reader->bitsPerSample), reader->usesFloatingPointData },
-                         reader->getFormatName(), reader->lengthInSamples };
+                         reader->getFormatName(),
+                         reader->lengthInSamples };
 
     // The FLAC reader fills a cut stream up with silence (and reads ahead past the end of a whole
     // one), so a FLAC stream is checked whole first, decoded without keeping the samples.
@@ -244,21 +251,22 @@ juce::String checkOutputEncoding (const juce::File& file, SampleEncoding encodin
 
     // WAV stores 32 and 64 bits as float; the other formats have no float form.
     const bool isWav = file.hasFileExtension ("wav");
-    const bool storable = encoding.floatingPoint
-                            ? isWav && (encoding.bitsPerSample == 32 || encoding.bitsPerSample == 64)
-                            : format->getPossibleBitDepths().contains (encoding.bitsPerSample);
+    const bool storable = encoding.floatingPoint ? isWav && (encoding.bitsPerSample == 32 || encoding.bitsPerSample == 64)
+                                                 : format->getPossibleBitDepths().contains (encoding.bitsPerSample);
     if (! storable)
         return format->getFormatName() + " cannot store " + describeEncoding (encoding) + " samples (" + file.getFileName()
-             + "); write a .wav file for float samples";
+               + "); write a .wav file for float samples";
     return {};
 }
 
 AudioFileSink::AudioFileSink (const juce::File& targetFile)
-    : target (targetFile), temporary (targetFile, juce::TemporaryFile::useHiddenFile)
+    : target (targetFile),
+      temporary (targetFile, juce::TemporaryFile::useHiddenFile)
 {
 }
 
-AudioFileSink::OpenResult AudioFileSink::open (const juce::File& target, double sampleRate, SampleEncoding encoding, int numChannels)
+AudioFileSink::OpenResult AudioFileSink::open (const juce::File& target, double sampleRate, SampleEncoding encoding,
+                                               int numChannels)
 {
     if (const auto problem = checkOutputEncoding (target, encoding); problem.isNotEmpty())
         return { nullptr, problem };
@@ -298,8 +306,8 @@ juce::String writeFileAtomically (const juce::File& file, const std::function<bo
     return "cannot write output file: " + file.getFullPathName();
 }
 
-juce::String writeAudioFile (const juce::File& file, const juce::AudioBuffer<float>& audio,
-                             double sampleRate, SampleEncoding encoding)
+juce::String writeAudioFile (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate,
+                             SampleEncoding encoding)
 {
     auto opened = AudioFileSink::open (file, sampleRate, encoding, audio.getNumChannels());
     if (opened.sink == nullptr)

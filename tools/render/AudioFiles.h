@@ -112,8 +112,8 @@ juce::String checkOutputEncoding (const juce::File& file, SampleEncoding encodin
 
 /** Writes the audio in the format of the file's extension through an AudioFileSink. Returns an
     empty string on success, else a one-line error. */
-juce::String writeAudioFile (const juce::File& file, const juce::AudioBuffer<float>& audio,
-                             double sampleRate, SampleEncoding encoding);
+juce::String writeAudioFile (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate,
+                             SampleEncoding encoding);
 
 /** Lets `write` fill a hidden temporary file next to the target, which replaces the target only
     when `write` succeeded. Returns an empty string on success, else a one-line error. */

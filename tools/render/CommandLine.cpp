@@ -79,7 +79,8 @@ CommandLineParseResult parseCommandLine (const juce::StringArray& arguments, con
     juce::StringArray paths;
     ArgumentCursor cursor { arguments };
 
-    auto fail = [&result] (const juce::String& message) {
+    auto fail = [&result] (const juce::String& message)
+    {
         result.error = message;
         return result;
     };
@@ -97,8 +98,8 @@ CommandLineParseResult parseCommandLine (const juce::StringArray& arguments, con
             commandLine.action = CommandLine::Action::listPresetKeys;
         else if (argument == "--float")
             commandLine.floatOutput = true;
-        else if (argument == "--preset" || argument == "--set" || argument == "--bpm" || argument == "--block" || argument == "--plot"
-                 || argument == "--tail" || argument == "--save-preset")
+        else if (argument == "--preset" || argument == "--set" || argument == "--bpm" || argument == "--block"
+                 || argument == "--plot" || argument == "--tail" || argument == "--save-preset")
         {
             const auto value = cursor.nextValue();
             if (! value)

@@ -21,16 +21,16 @@ struct CommandLine
     };
 
     Action action = Action::render;
-    juce::File input;               // a file, or a folder for the folder form
+    juce::File input; // a file, or a folder for the folder form
     juce::File output;
-    juce::String preset;            // user or factory preset name, or a .orvenna file; empty for the defaults
-    juce::StringArray assignments;  // "ID=VALUE" texts, in order
+    juce::String preset;           // user or factory preset name, or a .orvenna file; empty for the defaults
+    juce::StringArray assignments; // "ID=VALUE" texts, in order
     double bpm = 120.0;
     int blockSize = 512;
-    juce::File plot;                // a PNG file (a folder in the folder form); none when empty
+    juce::File plot; // a PNG file (a folder in the folder form); none when empty
     bool floatOutput = false;
     TailSetting tail;
-    juce::File presetToSave;        // a .orvenna file for the effective settings; none when empty
+    juce::File presetToSave; // a .orvenna file for the effective settings; none when empty
 };
 
 struct CommandLineParseResult

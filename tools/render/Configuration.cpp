@@ -40,8 +40,10 @@ PresetLookup lookUpPreset (const juce::String& nameOrFile, const juce::File& use
     if (nameOrFile.endsWithIgnoreCase (".orvenna") || file.existsAsFile())
         return checkPresetFile (nameOrFile, file);
 
-    return { {}, {}, "unknown preset \"" + nameOrFile + "\": not a user preset in " + userPresetFolder.getFullPathName()
-                         + ", not a factory preset (" + getFactoryPresetNames().joinIntoString (", ") + ") nor a .orvenna file" };
+    return { {},
+             {},
+             "unknown preset \"" + nameOrFile + "\": not a user preset in " + userPresetFolder.getFullPathName()
+                 + ", not a factory preset (" + getFactoryPresetNames().joinIntoString (", ") + ") nor a .orvenna file" };
 }
 
 juce::String applyPreset (juce::AudioProcessorValueTreeState& tree, const PresetSource& preset)

@@ -8,8 +8,8 @@
 
 namespace ostrevane::orvenna::render
 {
-using parameters::ParameterAssignment;
 using parameters::describeRange;
+using parameters::ParameterAssignment;
 using parameters::parseAssignment;
 
 /** The factory preset names in program order. */
@@ -19,7 +19,7 @@ juce::StringArray getFactoryPresetNames();
     file named on the command line). */
 struct PresetSource
 {
-    juce::String name;       // as the user gave it
+    juce::String name; // as the user gave it
     int factoryIndex = -1;
     juce::File file;
 };

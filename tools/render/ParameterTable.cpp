@@ -9,10 +9,10 @@ namespace ostrevane::orvenna::render
 {
 namespace
 {
+using parameters::describeRange;
 using parameters::ParameterDefinition;
 using parameters::ParameterKind;
 using parameters::ValueFormat;
-using parameters::describeRange;
 
 juce::String describeUnit (const ParameterDefinition& definition)
 {
@@ -94,8 +94,9 @@ juce::String makePresetKeyTableMarkdown()
     for (const auto& binding : presets::presetFieldBindings)
     {
         const auto& definition = definitionOf (binding.parameter);
-        table << "| `" << text (binding.documentKey) << "` | `" << definition.id << "` | " << cell (describeStoredRange (definition))
-              << " | " << (definition.kind == ParameterKind::Choice ? juce::String ("index") : describeUnit (definition)) << " |\n";
+        table << "| `" << text (binding.documentKey) << "` | `" << definition.id << "` | "
+              << cell (describeStoredRange (definition)) << " | "
+              << (definition.kind == ParameterKind::Choice ? juce::String ("index") : describeUnit (definition)) << " |\n";
     }
 
     using parameters::LaneParameter;
@@ -111,7 +112,8 @@ juce::String makePresetKeyTableMarkdown()
     const auto& shape = definitionOf (parameters::laneParameter (0, LaneParameter::shape));
     table << "\n| Lane member | Stored as | Default |\n"
           << "|---|---|---|\n"
-          << "| `enabled` | true or false | " << describeDefault (definitionOf (parameters::laneParameter (0, LaneParameter::enabled))) << " |\n"
+          << "| `enabled` | true or false | "
+          << describeDefault (definitionOf (parameters::laneParameter (0, LaneParameter::enabled))) << " |\n"
           << "| `rate` | " << cell (describeStoredRange (rate)) << " | " << cell (describeDefault (rate)) << " |\n"
           << "| `depth` | " << cell (describeStoredRange (depth)) << " | " << cell (describeDefault (depth)) << " |\n"
           << "| `shape` | " << cell (describeStoredRange (shape)) << " | " << cell (describeDefault (shape)) << " |\n";

@@ -25,8 +25,14 @@ struct Outcome
     bool failed() const { return status != exitSuccess; }
 };
 
-Outcome usageProblem (const juce::String& message) { return { exitUsageProblem, message }; }
-Outcome fileProblem (const juce::String& message) { return { exitFileProblem, message }; }
+Outcome usageProblem (const juce::String& message)
+{
+    return { exitUsageProblem, message };
+}
+Outcome fileProblem (const juce::String& message)
+{
+    return { exitFileProblem, message };
+}
 
 /** Everything about a render that does not depend on the file. */
 struct RenderRecipe
@@ -70,8 +76,8 @@ Outcome checkOutputPaths (const juce::File& output, const juce::File& plot)
     return {};
 }
 
-Outcome renderFile (const juce::File& input, const juce::File& output, const juce::File& plot,
-                    const RenderRecipe& recipe, const CommandConsole& console)
+Outcome renderFile (const juce::File& input, const juce::File& output, const juce::File& plot, const RenderRecipe& recipe,
+                    const CommandConsole& console)
 {
     if (const auto paths = checkDistinctPaths (input, output, plot); paths.failed())
         return paths;
@@ -103,8 +109,8 @@ Outcome renderFile (const juce::File& input, const juce::File& output, const juc
     const auto rendered = renderStream (
         processor, info.lengthInSamples,
         [&source] (juce::AudioBuffer<float>& block, int numSamples) { return source.readNext (block, numSamples); },
-        [&sink] (const juce::AudioBuffer<float>& block, int numSamples) { return sink.write (block, numSamples); },
-        settings, console.progressFor ? console.progressFor (seconds) : nullptr);
+        [&sink] (const juce::AudioBuffer<float>& block, int numSamples) { return sink.write (block, numSamples); }, settings,
+        console.progressFor ? console.progressFor (seconds) : nullptr);
 
     if (rendered.status == StreamResult::Status::readFailed)
         return fileProblem (source.truncatedError());
@@ -117,15 +123,15 @@ Outcome renderFile (const juce::File& input, const juce::File& output, const juc
     const auto presetName = recipe.presetName();
     if (plot != juce::File())
     {
-        const auto title = input.getFileName() + "  ->  " + output.getFileName() + "   preset: "
-                         + (presetName.isEmpty() ? juce::String ("Init") : presetName);
+        const auto title = input.getFileName() + "  ->  " + output.getFileName()
+                           + "   preset: " + (presetName.isEmpty() ? juce::String ("Init") : presetName);
         const auto image = drawWaveformPlot (stats.inputPicture, stats.outputPicture, stats.transientStarts, title);
         if (const auto error = writePlot (plot, image); error.isNotEmpty())
             return fileProblem (error);
     }
 
-    console.print (formatReport ({ input, output, presetName, info.sampleRate, info.lengthInSamples, info.fileChannels, encoding },
-                                 stats));
+    console.print (
+        formatReport ({ input, output, presetName, info.sampleRate, info.lengthInSamples, info.fileChannels, encoding }, stats));
     return {};
 }
 
@@ -157,7 +163,8 @@ int renderFolder (const CommandLine& commandLine, const RenderRecipe& recipe, co
 {
     const auto& input = commandLine.input;
     const auto& output = commandLine.output;
-    auto report = [&console] (const Outcome& outcome) {
+    auto report = [&console] (const Outcome& outcome)
+    {
         if (outcome.failed())
             console.printError (outcome.error);
         return outcome.status;
@@ -205,24 +212,16 @@ int runCommand (const CommandLine& commandLine, const CommandConsole& console)
     const auto userPresetFolder = presets::getPresetDirectory();
     switch (commandLine.action)
     {
-        case CommandLine::Action::help:
-            console.print (usageText());
-            return exitSuccess;
-        case CommandLine::Action::listPresets:
-            console.print (describePresetList (userPresetFolder));
-            return exitSuccess;
-        case CommandLine::Action::listParameters:
-            console.print (makeParameterTableMarkdown());
-            return exitSuccess;
-        case CommandLine::Action::listPresetKeys:
-            console.print (makePresetKeyTableMarkdown());
-            return exitSuccess;
+        case CommandLine::Action::help: console.print (usageText()); return exitSuccess;
+        case CommandLine::Action::listPresets: console.print (describePresetList (userPresetFolder)); return exitSuccess;
+        case CommandLine::Action::listParameters: console.print (makeParameterTableMarkdown()); return exitSuccess;
+        case CommandLine::Action::listPresetKeys: console.print (makePresetKeyTableMarkdown()); return exitSuccess;
         case CommandLine::Action::render:
-        case CommandLine::Action::savePreset:
-            break;
+        case CommandLine::Action::savePreset: break;
     }
 
-    auto fail = [&console] (const Outcome& outcome) {
+    auto fail = [&console] (const Outcome& outcome)
+    {
         console.printError (outcome.error);
         return outcome.status;
     };
@@ -231,8 +230,9 @@ int runCommand (const CommandLine& commandLine, const CommandConsole& console)
     if (parsed.error.isNotEmpty())
         return fail (usageProblem (parsed.error));
 
-    RenderRecipe recipe { {}, parsed.assignments, { 44100.0, commandLine.blockSize, commandLine.bpm, commandLine.tail },
-                          commandLine.floatOutput };
+    RenderRecipe recipe {
+        {}, parsed.assignments, { 44100.0, commandLine.blockSize, commandLine.bpm, commandLine.tail }, commandLine.floatOutput
+    };
     if (commandLine.preset.isNotEmpty())
     {
         const auto lookup = lookUpPreset (commandLine.preset, userPresetFolder);

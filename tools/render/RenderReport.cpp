@@ -55,8 +55,8 @@ juce::String describeOverload (const ReportHeading& heading, const RenderStats& 
     if (heading.outputEncoding.floatingPoint)
         return " (over 0 dBFS, kept by the float file)";
     return " (" + juce::String (stats.outputSamplesOverFullScale) + " samples over 0 dBFS clipped in the "
-         + juce::String (heading.outputEncoding.bitsPerSample) + "-bit file, peak " + formatDecibelsFullScale (stats.output.peak)
-         + "; --float keeps them)";
+           + juce::String (heading.outputEncoding.bitsPerSample) + "-bit file, peak "
+           + formatDecibelsFullScale (stats.output.peak) + "; --float keeps them)";
 }
 } // namespace
 
@@ -80,8 +80,8 @@ juce::String formatReport (const ReportHeading& heading, const RenderStats& stat
                                     + describeTail (heading, stats))
            << line ("transients", juce::String (static_cast<juce::int64> (stats.transientStarts.size())) + " detected ("
                                       + juce::String (stats.transientSamples) + " transient samples)")
-           << line ("peak in/out", formatDecibelsFullScale (stats.input.peak) + " / " + formatDecibelsFullScale (stats.output.peak)
-                                       + describeOverload (heading, stats))
+           << line ("peak in/out", formatDecibelsFullScale (stats.input.peak) + " / "
+                                       + formatDecibelsFullScale (stats.output.peak) + describeOverload (heading, stats))
            << line ("RMS in/out", formatDecibelsFullScale (stats.input.rms) + " / " + formatDecibelsFullScale (stats.output.rms))
            << line ("gain change", signedDecibels (stats.minGainChange * decibelsPerGainChangeUnit) + " to "
                                        + signedDecibels (stats.maxGainChange * decibelsPerGainChangeUnit))

@@ -11,9 +11,9 @@ struct ReportHeading
 {
     juce::File input;
     juce::File output;
-    juce::String preset;            // empty: the defaults ("Init")
+    juce::String preset; // empty: the defaults ("Init")
     double sampleRate = 44100.0;
-    juce::int64 numSamples = 0;     // of the input; the output may add a tail
+    juce::int64 numSamples = 0; // of the input; the output may add a tail
     int fileChannels = 2;
     SampleEncoding outputEncoding;
 };

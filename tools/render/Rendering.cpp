@@ -129,8 +129,8 @@ StreamResult renderStream (OrvennaAudioProcessor& processor, juce::int64 inputLe
     const int chunkSize = blockSize * std::max (1, samplesPerRead / blockSize);
     const auto& tail = settings.tail;
     const bool untilQuiet = tail.mode == TailSetting::Mode::untilQuiet;
-    const auto tailSamples = static_cast<juce::int64> (std::llround ((untilQuiet ? TailSetting::longestAutomatic : tail.seconds)
-                                                                     * settings.sampleRate));
+    const auto tailSamples = static_cast<juce::int64> (
+        std::llround ((untilQuiet ? TailSetting::longestAutomatic : tail.seconds) * settings.sampleRate));
     const auto longest = inputLength + tailSamples;
     QuietEnd quietEnd { inputLength, static_cast<juce::int64> (std::llround (TailSetting::quietSeconds * settings.sampleRate)),
                         juce::Decibels::decibelsToGain (static_cast<float> (TailSetting::quietDecibels)) };

@@ -69,7 +69,7 @@ struct TailSetting
 {
     enum class Mode
     {
-        fixed,    // exactly `seconds`
+        fixed,     // exactly `seconds`
         untilQuiet // until the output stays below `quietLevel` for `quietSeconds`, at most `longestAutomatic`
     };
 

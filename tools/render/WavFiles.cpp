@@ -88,7 +88,8 @@ void writeHeader (juce::OutputStream& out, const HeaderShape& shape, juce::uint6
     out.writeShort (static_cast<short> (shape.bitsPerSample));
     if (shape.extensible())
     {
-        static constexpr std::array<juce::uint8, 14> guidTail { 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 };
+        static constexpr std::array<juce::uint8, 14> guidTail { 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                                                0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 };
         out.writeShort (22);
         out.writeShort (static_cast<short> (shape.bitsPerSample));
         out.writeInt (shape.numChannels == 1 ? 0x4 : (shape.numChannels == 2 ? 0x3 : 0)); // centre; left and right
@@ -151,7 +152,9 @@ private:
             case 8: WriteHelper<D::UInt8, D::Int32, D::LittleEndian>::write (destination, channels, samples, numSamples); return;
             case 16: WriteHelper<D::Int16, D::Int32, D::LittleEndian>::write (destination, channels, samples, numSamples); return;
             case 24: WriteHelper<D::Int24, D::Int32, D::LittleEndian>::write (destination, channels, samples, numSamples); return;
-            case 32: WriteHelper<D::Int32, D::Int32, D::LittleEndian>::write (destination, channels, samples, numSamples); return; // float bits copied as they are
+            case 32:
+                WriteHelper<D::Int32, D::Int32, D::LittleEndian>::write (destination, channels, samples, numSamples);
+                return; // float bits copied as they are
             default: break;
         }
 
@@ -180,7 +183,8 @@ class Float64WavReader : public juce::AudioFormatReader
 {
 public:
     Float64WavReader (juce::InputStream* stream, const WavLayout& wavLayout)
-        : AudioFormatReader (stream, "WAV file"), layout (wavLayout)
+        : AudioFormatReader (stream, "WAV file"),
+          layout (wavLayout)
     {
         sampleRate = layout.sampleRate;
         bitsPerSample = 64;
@@ -297,8 +301,9 @@ std::unique_ptr<juce::AudioFormatReader> createFloat64WavReader (juce::InputStre
 std::unique_ptr<juce::AudioFormatWriter> createWavWriter (juce::OutputStream* output, double sampleRate, int numChannels,
                                                           int bitsPerSample, bool floatingPoint)
 {
-    const bool supported = floatingPoint ? (bitsPerSample == 32 || bitsPerSample == 64)
-                                         : (bitsPerSample == 8 || bitsPerSample == 16 || bitsPerSample == 24 || bitsPerSample == 32);
+    const bool supported = floatingPoint
+                               ? (bitsPerSample == 32 || bitsPerSample == 64)
+                               : (bitsPerSample == 8 || bitsPerSample == 16 || bitsPerSample == 24 || bitsPerSample == 32);
     if (output == nullptr || ! supported || numChannels < 1)
         return nullptr;
     return std::make_unique<WavWriter> (output, HeaderShape { numChannels, sampleRate, bitsPerSample, floatingPoint });

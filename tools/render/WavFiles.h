@@ -10,7 +10,7 @@ namespace ostrevane::orvenna::render
 /** What a WAV file's "fmt " chunk says about its samples, and where they are. */
 struct WavLayout
 {
-    int formatTag = 0;        // 1 integer PCM, 3 IEEE float; the sub-format's tag for extensible files
+    int formatTag = 0; // 1 integer PCM, 3 IEEE float; the sub-format's tag for extensible files
     int numChannels = 0;
     double sampleRate = 0.0;
     int bitsPerSample = 0;

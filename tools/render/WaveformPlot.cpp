@@ -53,12 +53,12 @@ void drawTransientMarkers (juce::Graphics& g, juce::Rectangle<int> area, juce::i
     g.setColour (palette::amber.withAlpha (0.8f));
     for (const auto start : transientStarts)
     {
-        const auto x = static_cast<float> (area.getX()) + static_cast<float> (area.getWidth()) * static_cast<float> (start)
-                                                               / static_cast<float> (totalSamples);
+        const auto x = static_cast<float> (area.getX())
+                       + static_cast<float> (area.getWidth()) * static_cast<float> (start) / static_cast<float> (totalSamples);
         g.drawVerticalLine (juce::roundToInt (x), static_cast<float> (area.getY()), static_cast<float> (area.getBottom()));
         juce::Path tick;
-        tick.addTriangle (x - 4.0f, static_cast<float> (area.getY()), x + 4.0f, static_cast<float> (area.getY()),
-                          x, static_cast<float> (area.getY()) + 6.0f);
+        tick.addTriangle (x - 4.0f, static_cast<float> (area.getY()), x + 4.0f, static_cast<float> (area.getY()), x,
+                          static_cast<float> (area.getY()) + 6.0f);
         g.fillPath (tick);
     }
 }
@@ -91,8 +91,8 @@ juce::Image drawWaveformPlot (const WaveformSummary& input, const WaveformSummar
     const auto inputLabel = inputPanel.removeFromTop (labelHeight);
     const auto outputLabel = outputPanel.removeFromTop (labelHeight);
     drawLabel (g, inputLabel, "IN");
-    drawLabel (g, outputLabel, "OUT  (" + juce::String (static_cast<juce::int64> (transientStarts.size()))
-                                   + " transients marked)");
+    drawLabel (g, outputLabel,
+               "OUT  (" + juce::String (static_cast<juce::int64> (transientStarts.size())) + " transients marked)");
 
     drawWaveform (g, inputPanel, input, palette::accentLight);
     drawWaveform (g, outputPanel, output, palette::phosphor);
@@ -103,13 +103,15 @@ juce::Image drawWaveformPlot (const WaveformSummary& input, const WaveformSummar
 
 juce::String writePlot (const juce::File& file, const juce::Image& image)
 {
-    return writeFileAtomically (file, [&] (const juce::File& temporary) {
-        juce::FileOutputStream stream (temporary);
-        if (stream.failedToOpen() || ! juce::PNGImageFormat().writeImageToStream (image, stream))
-            return false;
-        stream.flush();
-        return ! stream.getStatus().failed();
-    });
+    return writeFileAtomically (file,
+                                [&] (const juce::File& temporary)
+                                {
+                                    juce::FileOutputStream stream (temporary);
+                                    if (stream.failedToOpen() || ! juce::PNGImageFormat().writeImageToStream (image, stream))
+                                        return false;
+                                    stream.flush();
+                                    return ! stream.getStatus().failed();
+                                });
 }
 
 } // namespace ostrevane::orvenna::render
