@@ -272,6 +272,9 @@ int wavFormatTag (const juce::File& wav)
 
 TEST_F (RenderTests, WavHeadersFollowTheFormatForEveryDepthAndSoxReadsThemWithoutComplaint)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "sox is a Linux program here; the Linux run of this test reads the same writer's files";
+#endif
     const auto input = writeHitTrain ("in.wav", 44100.0, true, { 24, false });
     ASSERT_EQ (runRenderer ({ input.getFullPathName(), path ("float.wav"), "--float" }).exitStatus, 0);
     ASSERT_EQ (runRenderer ({ input.getFullPathName(), path ("deep.wav") }).exitStatus, 0);
