@@ -83,9 +83,6 @@ void ostrevane::orvenna::plugin::showAppliedValuesToHost (juce::AudioProcessorVa
 void ostrevane::orvenna::plugin::HostValueSync::handleAsyncUpdate()
 {
     showAppliedValuesToHost (tree);
-    // The host's program list follows the program that the restored preset name matches, so a host
-    // does not switch to a program it believes is not current (wiping the edits made after it).
-    tree.processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
 }
 
 int OrvennaAudioProcessor::getNumPrograms()

@@ -90,6 +90,9 @@ using RenderStreaming = RenderFixture;
 
 TEST_F (RenderStreaming, LongFileGivesTheWholeFileRenderBitForBitInFlatMemory)
 {
+#if ORVENNA_SANITIZED_BUILD
+    GTEST_SKIP() << "the sanitizers' shadow memory and quarantine make the peak resident size say nothing here";
+#endif
     constexpr double longSeconds = 240.0; // 85 MB of float samples: a whole-file render would hold at least that twice
     constexpr double shortSeconds = 5.0;
     const auto longAudio = repeatedLoop (longSeconds);
