@@ -126,6 +126,7 @@ void OrvennaAudioProcessor::releaseResources()
 void OrvennaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
+    hostValueSync.blockStarted();
 
     for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
         if (channel < buffer.getNumChannels())
@@ -148,6 +149,12 @@ void OrvennaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     cycleEngineIndex.store (engine.getCyclePosition(), std::memory_order_relaxed);
     transientActivity.store (engine.getTransientActivity(), std::memory_order_relaxed);
     gainChangeAmount.store (engine.getGainChangeAmount(), std::memory_order_relaxed);
+}
+
+void OrvennaAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    hostValueSync.blockStarted();
+    AudioProcessor::processBlockBypassed (buffer, midiMessages);
 }
 
 ostrevane::orvenna::parameters::ParameterSnapshot OrvennaAudioProcessor::takeParameterSnapshot() const

@@ -2,6 +2,7 @@
 
 #include "dsp/TransientEngine.h"
 #include "parameters/ParameterSnapshot.h"
+#include "plugin/HostValueSync.h"
 #include "plugin/PublishedValues.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -50,27 +51,6 @@ HostTempo readHostTempo (juce::AudioPlayHead* playHead);
     a state without one of them is never restored. */
 bool stateHasAllParameters (const juce::ValueTree& state);
 
-/** Gives every parameter whose value as the host reads it (getValue) differs from the value the
-    tree holds that value, notifying the host. A switch given 0.31 keeps 0.31 for the host while the
-    tree rounds it to off; a restored "off" then changes nothing in the tree and would leave the host
-    reading 0.31. */
-void showAppliedValuesToHost (juce::AudioProcessorValueTreeState& tree);
-
-/** After a state or a program is applied: runs showAppliedValuesToHost on the message thread once
-    the host's call has returned (a host may not take notifications from inside its own state call).
-    Never on the audio thread. */
-class HostValueSync : public juce::AsyncUpdater
-{
-public:
-    explicit HostValueSync (juce::AudioProcessorValueTreeState& treeToSync) : tree (treeToSync) {}
-    ~HostValueSync() override { cancelPendingUpdate(); }
-
-private:
-    void handleAsyncUpdate() override;
-
-    juce::AudioProcessorValueTreeState& tree;
-};
-
 } // namespace ostrevane::orvenna::plugin
 
 class OrvennaAudioProcessor : public juce::AudioProcessor
@@ -84,6 +64,8 @@ public:
     void releaseResources() override;
     using AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using AudioProcessor::processBlockBypassed;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;

@@ -65,26 +65,6 @@ bool ostrevane::orvenna::plugin::stateHasAllParameters (const juce::ValueTree& s
                         [&state] (const auto& definition) { return hasParameterChild (state, juce::String (definition.id)); });
 }
 
-void ostrevane::orvenna::plugin::showAppliedValuesToHost (juce::AudioProcessorValueTreeState& tree)
-{
-    for (auto* parameter : tree.processor.getParameters())
-    {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        const auto* raw = ranged != nullptr ? tree.getRawParameterValue (ranged->paramID) : nullptr;
-        if (raw == nullptr)
-            continue;
-
-        const float applied = ranged->convertTo0to1 (raw->load());
-        if (ranged->getValue() != applied)
-            ranged->setValueNotifyingHost (applied);
-    }
-}
-
-void ostrevane::orvenna::plugin::HostValueSync::handleAsyncUpdate()
-{
-    showAppliedValuesToHost (tree);
-}
-
 int OrvennaAudioProcessor::getNumPrograms()
 {
     return presets::getNumFactoryPresets();
@@ -100,7 +80,7 @@ void OrvennaAudioProcessor::setCurrentProgram (int index)
     if (presets::applyFactoryPreset (parameterTree, index))
     {
         setPresetBookkeeping (presets::getFactoryPresetName (*presets::getFactoryPreset (index)), index);
-        hostValueSync.triggerAsyncUpdate();
+        hostValueSync.programApplied();
     }
 }
 
@@ -144,7 +124,7 @@ void OrvennaAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     parameterTree.replaceState (state);
     setCurrentPresetName (state.getProperty (presetNameProperty, getCurrentPresetName()).toString());
-    hostValueSync.triggerAsyncUpdate();
+    hostValueSync.stateRestored();
 }
 
 juce::String OrvennaAudioProcessor::getCurrentPresetName() const

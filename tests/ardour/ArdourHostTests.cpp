@@ -267,10 +267,8 @@ TEST_P (ArdourHost, ReopenedSessionRestoresEveryKindOfValueAndTheSound)
     const auto before = file ("restore-before.wav");
     const auto after = file ("restore-after.wav");
 
-    // Ardour 7.3 applies a VST3 program it saved as the session's last preset again after restoring
-    // the plug-in's state, which takes back every change made after picking it (not yet mended).
-    if (isVst3())
-        GTEST_SKIP() << "a VST3 session reopened in Ardour 7.3 loses the edits made after picking a program";
+    // Reopening a VST3 session, Ardour picks the program it saved as the last preset just before it
+    // restores the plug-in's state; the edits made after picking it must survive that.
 
     // A program, then a float, a choice and a switch changed after it.
     const auto saved =
