@@ -10,11 +10,35 @@ juce::Image snapshotOf (juce::Component& window)
     return window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f);
 }
 
+/** The reference picture: JUCE 8 shapes and smooths text its own way, so it has a picture of its own. */
+juce::File referenceImage()
+{
+    const juce::File juce7Picture (ORVENNA_WINDOW_AT_REST_IMAGE);
+#if JUCE_MAJOR_VERSION >= 8
+    return juce7Picture.getSiblingFile ("window-at-rest-juce8.png");
+#else
+    return juce7Picture;
+#endif
+}
+
+/** Keeps a picture that differs from the reference in the build's artefacts, to look at. */
+void keepForInspection (const juce::Image& shot)
+{
+    const auto folder = juce::File (juce::SystemStats::getEnvironmentVariable ("ORVENNA_TEST_BINARY_DIR", {})).getChildFile ("artefacts");
+    if (! folder.createDirectory())
+        return;
+    const auto file = folder.getChildFile ("window-at-rest-actual.png");
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    if (stream.openedOk())
+        juce::PNGImageFormat().writeImageToStream (shot, stream);
+}
+
 /** A freshly opened window, nothing touched, against the picture it has always had (made with
     this machine's fonts: tools/debian-packages.txt installs them). */
 TEST_F (EditorFixture, WindowAtRestLooksAsItAlwaysHas)
 {
-    const juce::File referenceFile (ORVENNA_WINDOW_AT_REST_IMAGE);
+    const auto referenceFile = referenceImage();
     const auto reference = juce::ImageFileFormat::loadFrom (referenceFile);
     ASSERT_TRUE (reference.isValid()) << referenceFile.getFullPathName();
 
@@ -30,6 +54,8 @@ TEST_F (EditorFixture, WindowAtRestLooksAsItAlwaysHas)
                 && differing++ == 0)
                 first = { x, y };
 
-    EXPECT_EQ (differing, 0) << "first at " << first.toString();
+    EXPECT_EQ (differing, 0) << "first at " << first.toString() << "; the window as drawn: artefacts/window-at-rest-actual.png";
+    if (differing > 0)
+        keepForInspection (shot);
 }
 } // namespace
