@@ -24,7 +24,8 @@ juce::File referenceImage()
 /** Keeps a picture that differs from the reference in the build's artefacts, to look at. */
 void keepForInspection (const juce::Image& shot)
 {
-    const auto folder = juce::File (juce::SystemStats::getEnvironmentVariable ("ORVENNA_TEST_BINARY_DIR", {})).getChildFile ("artefacts");
+    const auto folder =
+        juce::File (juce::SystemStats::getEnvironmentVariable ("ORVENNA_TEST_BINARY_DIR", {})).getChildFile ("artefacts");
     if (! folder.createDirectory())
         return;
     const auto file = folder.getChildFile ("window-at-rest-actual.png");

@@ -20,7 +20,7 @@ TEST (Vst3Host, ScanShowsTheIdentityOfAStereoEffect)
     EXPECT_EQ (description->category, "Fx|Dynamics");
     EXPECT_EQ (description->pluginFormatName, "VST3");
 
-   #if JUCE_MAJOR_VERSION >= 8
+#if JUCE_MAJOR_VERSION >= 8
     // What JUCE 8's scan reads instead of loading the module, written into the bundle by the build;
     // the channels come from an instance made from that description.
     EXPECT_TRUE (vst3BundleFolder().getChildFile ("Contents/Resources/moduleinfo.json").existsAsFile());
@@ -30,7 +30,7 @@ TEST (Vst3Host, ScanShowsTheIdentityOfAStereoEffect)
     ASSERT_NE (instance, nullptr) << error;
     EXPECT_EQ (instance->getMainBusNumInputChannels(), 2);
     EXPECT_EQ (instance->getMainBusNumOutputChannels(), 2);
-   #endif
+#endif
 }
 
 TEST (Vst3Host, NegotiatesStereoOnly)
