@@ -22,7 +22,7 @@ struct DampingRun
     bool startsLike (const DampingRun& other) const noexcept
     {
         return damping >= 0.0f && damping == other.damping && fallAtStart == other.fallAtStart
-            && fallPerSample == other.fallPerSample && rate == other.rate && length == other.length;
+               && fallPerSample == other.fallPerSample && rate == other.rate && length == other.length;
     }
 };
 
@@ -31,8 +31,7 @@ struct DampingRun
 class BodyRefiner
 {
 public:
-    explicit BodyRefiner (double sampleRate)
-        : rate (static_cast<float> (dspmath::validSampleRate (sampleRate)))
+    explicit BodyRefiner (double sampleRate) : rate (static_cast<float> (dspmath::validSampleRate (sampleRate)))
     {
         updateTiltCoefficients();
         updateFall();
@@ -181,8 +180,8 @@ private:
     float previousOutput = 0.0f;
     float lowpassState = 0.0f;
     std::uint64_t samplesSinceTrigger = 0;
-    double fall = 1.0;           // exp(-t / T) at samplesSinceTrigger
-    double fallPerSample = 1.0;  // its factor from one sample to the next
+    double fall = 1.0;          // exp(-t / T) at samplesSinceTrigger
+    double fallPerSample = 1.0; // its factor from one sample to the next
 };
 
 } // namespace ostrevane::orvenna::dsp

@@ -64,10 +64,13 @@ inline float sinCycles (float phase) noexcept
     const float upperFold = 0.5f - x;
     const float lowerFold = -0.5f - x;
     x = x > 0.25f ? upperFold : (x < -0.25f ? lowerFold : x);
-    const float z = x * twoPi;                   // -π/2 .. π/2
+    const float z = x * twoPi; // -π/2 .. π/2
     const float z2 = z * z;
-    return z * (1.0f + z2 * (-1.6666667e-1f + z2 * (8.3333333e-3f + z2 * (-1.9841270e-4f
-                + z2 * (2.7557319e-6f + z2 * -2.5052108e-8f)))));
+    return z
+           * (1.0f
+              + z2
+                    * (-1.6666667e-1f
+                       + z2 * (8.3333333e-3f + z2 * (-1.9841270e-4f + z2 * (2.7557319e-6f + z2 * -2.5052108e-8f)))));
 }
 
 /** exp(-rate · position / length) along a burst, followed by one multiplication per sample.

@@ -51,13 +51,9 @@ struct EngineCycler
                 randomState = xorshift32 (randomState);
                 position = static_cast<int> (randomState % static_cast<std::uint32_t> (numResynthEngines));
                 break;
-            case CycleMode::PingPong:
-                stepPingPong();
-                break;
+            case CycleMode::PingPong: stepPingPong(); break;
             case CycleMode::Sequential:
-            default:
-                position = (position + 1) % numResynthEngines;
-                break;
+            default: position = (position + 1) % numResynthEngines; break;
         }
     }
 

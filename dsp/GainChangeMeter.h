@@ -76,10 +76,7 @@ struct GainChangeTracker
 
 private:
     /** A gain change in units of 12 dB, clamped to -1..1. */
-    static float changeOf (float ratio) noexcept
-    {
-        return std::clamp (20.0f * std::log10 (ratio) / 12.0f, -1.0f, 1.0f);
-    }
+    static float changeOf (float ratio) noexcept { return std::clamp (20.0f * std::log10 (ratio) / 12.0f, -1.0f, 1.0f); }
 
     /** Ratios whose change is surely below the clamp, and surely at it (10^0.6 lies between). */
     static constexpr float surelyUnclamped = 3.98f;

@@ -36,11 +36,26 @@ struct ModulatedParameters
 
     static ModulatedParameters fromSnapshot (const ParameterSnapshot& s) noexcept
     {
-        return { s.attack,          s.sustain,       s.bodyGain,           s.bodyTilt,
-                 s.bodyDamping,     s.synthLevel,    s.synthDecay,         s.noiseDurationMs,
-                 s.impFreq,         s.impResonance,  s.fmRatio,            s.fmIndex,
-                 s.waveshapeDrive,  s.waveshapeTone, s.additiveBrightness, s.additiveInharmonicity,
-                 s.airFreq,         s.airBandwidth,  s.clickPitch,         s.clickSweep };
+        return { s.attack,
+                 s.sustain,
+                 s.bodyGain,
+                 s.bodyTilt,
+                 s.bodyDamping,
+                 s.synthLevel,
+                 s.synthDecay,
+                 s.noiseDurationMs,
+                 s.impFreq,
+                 s.impResonance,
+                 s.fmRatio,
+                 s.fmIndex,
+                 s.waveshapeDrive,
+                 s.waveshapeTone,
+                 s.additiveBrightness,
+                 s.additiveInharmonicity,
+                 s.airFreq,
+                 s.airBandwidth,
+                 s.clickPitch,
+                 s.clickSweep };
     }
 };
 
@@ -61,7 +76,7 @@ constexpr MotionTarget motionTarget (float ModulatedParameters::*field, paramete
 
 /** Lanes 0 to 6 move one field each, in lane order; lanes 7 and 8 ("Synth Param A" and "B") move
     every engine's own parameters, in the tables of dsp/ResynthVoice.h. */
-inline constexpr std::array<MotionTarget, 7> singleFieldLaneTargets {{
+inline constexpr std::array<MotionTarget, 7> singleFieldLaneTargets { {
     motionTarget (&ModulatedParameters::attack, parameters::ParameterIndex::attack),
     motionTarget (&ModulatedParameters::sustain, parameters::ParameterIndex::sustain),
     motionTarget (&ModulatedParameters::bodyGain, parameters::ParameterIndex::bodyGain),
@@ -69,6 +84,6 @@ inline constexpr std::array<MotionTarget, 7> singleFieldLaneTargets {{
     motionTarget (&ModulatedParameters::bodyDamping, parameters::ParameterIndex::bodyDamping),
     motionTarget (&ModulatedParameters::synthLevel, parameters::ParameterIndex::synthLevel),
     motionTarget (&ModulatedParameters::synthDecay, parameters::ParameterIndex::synthDecay),
-}};
+} };
 
 } // namespace ostrevane::orvenna::dsp

@@ -25,9 +25,8 @@ class MotionLfo
 {
 public:
     /** Length of one cycle in beats, by rate index ("4 bars" to "1/8D"). */
-    static constexpr std::array<float, 13> beatsPerCycle {
-        16.0f, 8.0f, 4.0f, 2.0f, 1.0f, 0.5f, 0.25f, 0.125f, 0.6666667f, 0.33333334f, 0.16666667f, 1.5f, 0.75f
-    };
+    static constexpr std::array<float, 13> beatsPerCycle { 16.0f,  8.0f,       4.0f,        2.0f,        1.0f, 0.5f, 0.25f,
+                                                           0.125f, 0.6666667f, 0.33333334f, 0.16666667f, 1.5f, 0.75f };
     static constexpr int defaultRateIndex = 5;
 
     MotionLfo() : MotionLfo (44100.0) {}
@@ -128,10 +127,10 @@ private:
     {
         switch (static_cast<LfoShape> (shape))
         {
-            case LfoShape::Sine:          return dspmath::sinCycles (phase);
-            case LfoShape::Triangle:      return phase < 0.5f ? 4.0f * phase - 1.0f : 3.0f - 4.0f * phase;
-            case LfoShape::Saw:           return 2.0f * phase - 1.0f;
-            case LfoShape::Square:        return phase < 0.5f ? 1.0f : -1.0f;
+            case LfoShape::Sine: return dspmath::sinCycles (phase);
+            case LfoShape::Triangle: return phase < 0.5f ? 4.0f * phase - 1.0f : 3.0f - 4.0f * phase;
+            case LfoShape::Saw: return 2.0f * phase - 1.0f;
+            case LfoShape::Square: return phase < 0.5f ? 1.0f : -1.0f;
             case LfoShape::SampleAndHold: return heldValue;
         }
         return 0.0f;

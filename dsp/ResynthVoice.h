@@ -83,13 +83,13 @@ public:
         voiceActive = true;
         switch (static_cast<ResynthEngine> (engine))
         {
-            case ResynthEngine::Noise:     noise.trigger(); break;
-            case ResynthEngine::Impulse:   impulse.trigger(); break;
-            case ResynthEngine::FM:        fm.trigger(); break;
+            case ResynthEngine::Noise: noise.trigger(); break;
+            case ResynthEngine::Impulse: impulse.trigger(); break;
+            case ResynthEngine::FM: fm.trigger(); break;
             case ResynthEngine::Waveshape: waveshape.trigger(); break;
-            case ResynthEngine::Additive:  additive.trigger(); break;
-            case ResynthEngine::Air:       air.trigger(); break;
-            case ResynthEngine::Click:     click.trigger(); break;
+            case ResynthEngine::Additive: additive.trigger(); break;
+            case ResynthEngine::Air: air.trigger(); break;
+            case ResynthEngine::Click: click.trigger(); break;
             default: break;
         }
     }
@@ -109,14 +109,14 @@ public:
         {
             switch (static_cast<ResynthEngine> (engine))
             {
-                case ResynthEngine::Noise:     done = addBurst (noise, samples, numSamples); break;
-                case ResynthEngine::Impulse:   done = addBurst (impulse, samples, numSamples); break;
-                case ResynthEngine::FM:        done = addBurst (fm, samples, numSamples); break;
+                case ResynthEngine::Noise: done = addBurst (noise, samples, numSamples); break;
+                case ResynthEngine::Impulse: done = addBurst (impulse, samples, numSamples); break;
+                case ResynthEngine::FM: done = addBurst (fm, samples, numSamples); break;
                 case ResynthEngine::Waveshape: done = addBurst (waveshape, samples, numSamples); break;
-                case ResynthEngine::Additive:  done = addBurst (additive, samples, numSamples); break;
-                case ResynthEngine::Air:       done = addBurst (air, samples, numSamples); break;
-                case ResynthEngine::Click:     done = addBurst (click, samples, numSamples); break;
-                default:                       voiceActive = false; break;
+                case ResynthEngine::Additive: done = addBurst (additive, samples, numSamples); break;
+                case ResynthEngine::Air: done = addBurst (air, samples, numSamples); break;
+                case ResynthEngine::Click: done = addBurst (click, samples, numSamples); break;
+                default: voiceActive = false; break;
             }
         }
 
@@ -188,25 +188,32 @@ constexpr EngineParameter engineParameter (ResynthEngine engine, float Modulated
 using P = parameters::ParameterIndex;
 
 /** The first parameter of every engine, in engine order; "Synth Param A" moves them all at once. */
-inline constexpr std::array<EngineParameter, numResynthEngines> firstEngineParameters {{
-    engineParameter (ResynthEngine::Noise, &ModulatedParameters::noiseDurationMs, P::noiseDuration, &ResynthVoice::setNoiseDuration),
-    engineParameter (ResynthEngine::Impulse, &ModulatedParameters::impFreq, P::impulseFrequency, &ResynthVoice::setImpulseFrequency),
+inline constexpr std::array<EngineParameter, numResynthEngines> firstEngineParameters { {
+    engineParameter (ResynthEngine::Noise, &ModulatedParameters::noiseDurationMs, P::noiseDuration,
+                     &ResynthVoice::setNoiseDuration),
+    engineParameter (ResynthEngine::Impulse, &ModulatedParameters::impFreq, P::impulseFrequency,
+                     &ResynthVoice::setImpulseFrequency),
     engineParameter (ResynthEngine::FM, &ModulatedParameters::fmRatio, P::fmRatio, &ResynthVoice::setFmRatio),
-    engineParameter (ResynthEngine::Waveshape, &ModulatedParameters::waveshapeDrive, P::waveshapeDrive, &ResynthVoice::setWaveshapeDrive),
-    engineParameter (ResynthEngine::Additive, &ModulatedParameters::additiveBrightness, P::additiveBrightness, &ResynthVoice::setAdditiveBrightness),
+    engineParameter (ResynthEngine::Waveshape, &ModulatedParameters::waveshapeDrive, P::waveshapeDrive,
+                     &ResynthVoice::setWaveshapeDrive),
+    engineParameter (ResynthEngine::Additive, &ModulatedParameters::additiveBrightness, P::additiveBrightness,
+                     &ResynthVoice::setAdditiveBrightness),
     engineParameter (ResynthEngine::Air, &ModulatedParameters::airFreq, P::airFrequency, &ResynthVoice::setAirFrequency),
     engineParameter (ResynthEngine::Click, &ModulatedParameters::clickPitch, P::clickPitch, &ResynthVoice::setClickPitch),
-}};
+} };
 
 /** The second parameter of every engine that has one (all but Noise); "Synth Param B" moves them. */
-inline constexpr std::array<EngineParameter, numResynthEngines - 1> secondEngineParameters {{
-    engineParameter (ResynthEngine::Impulse, &ModulatedParameters::impResonance, P::impulseResonance, &ResynthVoice::setImpulseResonance),
+inline constexpr std::array<EngineParameter, numResynthEngines - 1> secondEngineParameters { {
+    engineParameter (ResynthEngine::Impulse, &ModulatedParameters::impResonance, P::impulseResonance,
+                     &ResynthVoice::setImpulseResonance),
     engineParameter (ResynthEngine::FM, &ModulatedParameters::fmIndex, P::fmIndex, &ResynthVoice::setFmIndex),
-    engineParameter (ResynthEngine::Waveshape, &ModulatedParameters::waveshapeTone, P::waveshapeTone, &ResynthVoice::setWaveshapeTone),
-    engineParameter (ResynthEngine::Additive, &ModulatedParameters::additiveInharmonicity, P::additiveInharmonicity, &ResynthVoice::setAdditiveInharmonicity),
+    engineParameter (ResynthEngine::Waveshape, &ModulatedParameters::waveshapeTone, P::waveshapeTone,
+                     &ResynthVoice::setWaveshapeTone),
+    engineParameter (ResynthEngine::Additive, &ModulatedParameters::additiveInharmonicity, P::additiveInharmonicity,
+                     &ResynthVoice::setAdditiveInharmonicity),
     engineParameter (ResynthEngine::Air, &ModulatedParameters::airBandwidth, P::airBandwidth, &ResynthVoice::setAirBandwidth),
     engineParameter (ResynthEngine::Click, &ModulatedParameters::clickSweep, P::clickSweep, &ResynthVoice::setClickSweep),
-}};
+} };
 
 inline void ResynthVoice::setAllEngineParameters (const ModulatedParameters& values) noexcept
 {

@@ -19,8 +19,9 @@ bool anyLaneEnabled (const ParameterSnapshot& snapshot) noexcept
 void sanitiseInput (float* samples, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
-        samples[i] = std::isfinite (samples[i]) ? std::clamp (samples[i], -TransientEngine::inputLimit, TransientEngine::inputLimit)
-                                                : 0.0f;
+        samples[i] = std::isfinite (samples[i])
+                         ? std::clamp (samples[i], -TransientEngine::inputLimit, TransientEngine::inputLimit)
+                         : 0.0f;
 }
 
 bool detectorsInLockstep (const std::vector<TransientShaper>& shapers, int channels) noexcept
@@ -36,8 +37,8 @@ template <typename Targets>
 void applySwing (float swing, const Targets& targets, const ModulatedParameters& base, ModulatedParameters& modulated) noexcept
 {
     for (const auto& target : targets)
-        modulated.*target.field = std::clamp (base.*target.field + swing * (target.maximum - target.minimum),
-                                              target.minimum, target.maximum);
+        modulated.*target.field =
+            std::clamp (base.*target.field + swing * (target.maximum - target.minimum), target.minimum, target.maximum);
 }
 } // namespace
 
@@ -85,14 +86,10 @@ void TransientEngine::prepare (double rate, int maximumBlock, int channelCount)
 
 void TransientEngine::process (juce::AudioBuffer<float>& buffer, const ParameterSnapshot& snapshot) noexcept
 {
-    const int channels = std::min ({ buffer.getNumChannels(),
-                                     static_cast<int> (shapers.size()),
-                                     static_cast<int> (bodies.size()),
-                                     static_cast<int> (voices.size()),
-                                     static_cast<int> (mixers.size()),
-                                     static_cast<int> (channelEngines.size()),
-                                     static_cast<int> (detections.size()),
-                                     static_cast<int> (gainChanges.size()) });
+    const int channels =
+        std::min ({ buffer.getNumChannels(), static_cast<int> (shapers.size()), static_cast<int> (bodies.size()),
+                    static_cast<int> (voices.size()), static_cast<int> (mixers.size()), static_cast<int> (channelEngines.size()),
+                    static_cast<int> (detections.size()), static_cast<int> (gainChanges.size()) });
     const int numSamples = buffer.getNumSamples();
     if (channels < 1 || numSamples < 1 || ! scratch.isAllocated())
         return;
@@ -134,8 +131,8 @@ void TransientEngine::process (juce::AudioBuffer<float>& buffer, const Parameter
 
 /** The work of a run of samples, in an order that no stage can tell from sample by sample: what
     all channels share first (detection, the cycler, motion), then each channel's stages. */
-void TransientEngine::processChunk (float* const* data, int offset, int length, const BlockSettings& settings,
-                                    bool lockstep, float& blockActivity) noexcept
+void TransientEngine::processChunk (float* const* data, int offset, int length, const BlockSettings& settings, bool lockstep,
+                                    float& blockActivity) noexcept
 {
     auto& shared = *scratch;
     const int channels = settings.channels;
@@ -161,8 +158,8 @@ void TransientEngine::processChunk (float* const* data, int offset, int length, 
         std::fill (shared.push.begin(), shared.push.begin() + length, false);
 
     for (int c = 0; c < channels; ++c)
-        processChannelChunk (c, data[c] + offset, offset, length, settings,
-                             detections[lockstep ? 0u : static_cast<size_t> (c)], lockstep);
+        processChannelChunk (c, data[c] + offset, offset, length, settings, detections[lockstep ? 0u : static_cast<size_t> (c)],
+                             lockstep);
 }
 
 void TransientEngine::detectChunk (int length, int detectors, float& blockActivity) noexcept
@@ -211,8 +208,8 @@ void TransientEngine::logTriggers (int offset, int length) noexcept
 
     const auto& shared = *scratch;
     for (size_t i = 0; i < static_cast<size_t> (length); ++i)
-        blockTriggerLog[static_cast<size_t> (offset) + i] = shared.transientSeen[i]
-            ? static_cast<std::int8_t> (shared.triggerEngine[i]) : noTrigger;
+        blockTriggerLog[static_cast<size_t> (offset) + i] =
+            shared.transientSeen[i] ? static_cast<std::int8_t> (shared.triggerEngine[i]) : noTrigger;
 }
 
 /** Steps motion through the chunk. The modulated values are worked out only where a stage reads
@@ -259,9 +256,8 @@ void TransientEngine::runMotionChunk (float* const* data, int offset, int length
 
 /** One channel through the chunk, in runs between the samples at which something happens to its
     stages (a push of modulated values or a transient); within a run each stage does all its samples. */
-void TransientEngine::processChannelChunk (int channel, float* samples, int offset, int length,
-                                           const BlockSettings& settings, const ChunkDetection& detection,
-                                           bool lockstep) noexcept
+void TransientEngine::processChannelChunk (int channel, float* samples, int offset, int length, const BlockSettings& settings,
+                                           const ChunkDetection& detection, bool lockstep) noexcept
 {
     auto& shared = *scratch;
     const auto c = static_cast<size_t> (channel);
@@ -288,8 +284,8 @@ void TransientEngine::processChannelChunk (int channel, float* samples, int offs
             std::copy (samples + start, samples + end, wet); // and no gain change to measure
         else
         {
-            shaper.shape (samples + start, detection.transientAmount.data() + start,
-                          detection.sustainAmount.data() + start, wet, count);
+            shaper.shape (samples + start, detection.transientAmount.data() + start, detection.sustainAmount.data() + start, wet,
+                          count);
             gainChanges[c].add (samples + start, wet, count, offset + start);
         }
 

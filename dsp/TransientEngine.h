@@ -103,9 +103,9 @@ private:
         std::array<bool, chunkSize> anyTransient {};
         std::array<int, chunkSize> triggerEngine {};
         std::array<bool, chunkSize> push {};
-        std::array<float, chunkSize> motionAmount {}; // the channels' mean, then the follower's output
+        std::array<float, chunkSize> motionAmount {};         // the channels' mean, then the follower's output
         std::array<ModulatedParameters, chunkSize> values {}; // at pushes and cycled transients
-        std::array<int, chunkSize + 1> runStarts {}; // of a channel's runs, then the chunk's end
+        std::array<int, chunkSize + 1> runStarts {};          // of a channel's runs, then the chunk's end
         int numRuns = 0;
         std::array<float, chunkSize> wet {};
         std::array<float, chunkSize> dampingCoefficients {};
@@ -141,8 +141,8 @@ private:
         std::unique_ptr<ChunkScratch> memory;
     };
 
-    void processChunk (float* const* data, int offset, int length, const BlockSettings& settings,
-                       bool lockstep, float& blockActivity) noexcept;
+    void processChunk (float* const* data, int offset, int length, const BlockSettings& settings, bool lockstep,
+                       float& blockActivity) noexcept;
     void detectChunk (int length, int detectors, float& blockActivity) noexcept;
     void cycleChunk (int length, const BlockSettings& settings) noexcept;
     void logTriggers (int offset, int length) noexcept;
@@ -172,9 +172,9 @@ private:
     std::vector<int> channelEngines;
     std::array<MotionLfo, numMotionLanes> lfos {};
     EnvelopeFollower envelopeFollower { 44100.0 };
-    ModulatedParameters modulated; // as motion last set them; they outlast the block
-    std::vector<ChunkDetection> detections;           // one per channel; the first serves all in lockstep
-    std::vector<GainChangeTracker> gainChanges;       // one per channel
+    ModulatedParameters modulated;              // as motion last set them; they outlast the block
+    std::vector<ChunkDetection> detections;     // one per channel; the first serves all in lockstep
+    std::vector<GainChangeTracker> gainChanges; // one per channel
     ScratchMemory scratch;
     std::int8_t* triggerLog = nullptr;
     int triggerLogCapacity = 0;

@@ -17,9 +17,12 @@ class TransientShaper
 {
 public:
     explicit TransientShaper (double sampleRate)
-        : coefficients { coefficient (fastAttackMs, sampleRate),      coefficient (slowAttackMs, sampleRate),
-                         coefficient (detectorReleaseMs, sampleRate), coefficient (sustainAttackMs, sampleRate),
-                         coefficient (sustainFastReleaseMs, sampleRate), coefficient (sustainSlowReleaseMs, sampleRate),
+        : coefficients { coefficient (fastAttackMs, sampleRate),
+                         coefficient (slowAttackMs, sampleRate),
+                         coefficient (detectorReleaseMs, sampleRate),
+                         coefficient (sustainAttackMs, sampleRate),
+                         coefficient (sustainFastReleaseMs, sampleRate),
+                         coefficient (sustainSlowReleaseMs, sampleRate),
                          transientGrowth (sampleRate) }
     {
     }
@@ -80,9 +83,10 @@ public:
             d.sustainSlowEnvelope = follow (d.sustainSlowEnvelope, a, k.sustainAttack, k.sustainSlowRelease);
 
             // It grows after a peak, while the short-release follower has fallen below the long one.
-            sustainAmounts[i] = d.sustainSlowEnvelope > 0.0001f
-                                    ? std::min (std::max (d.sustainSlowEnvelope - d.sustainFastEnvelope, 0.0f) / d.sustainSlowEnvelope, 1.0f)
-                                    : 0.0f;
+            sustainAmounts[i] =
+                d.sustainSlowEnvelope > 0.0001f
+                    ? std::min (std::max (d.sustainSlowEnvelope - d.sustainFastEnvelope, 0.0f) / d.sustainSlowEnvelope, 1.0f)
+                    : 0.0f;
         }
 
         detector = d;
@@ -124,8 +128,8 @@ public:
         const auto& a = detector;
         const auto& b = other.detector;
         return a.fastEnvelope == b.fastEnvelope && a.slowEnvelope == b.slowEnvelope
-            && a.sustainFastEnvelope == b.sustainFastEnvelope && a.sustainSlowEnvelope == b.sustainSlowEnvelope
-            && a.previousDifference == b.previousDifference && coefficients == other.coefficients;
+               && a.sustainFastEnvelope == b.sustainFastEnvelope && a.sustainSlowEnvelope == b.sustainSlowEnvelope
+               && a.previousDifference == b.previousDifference && coefficients == other.coefficients;
     }
 
     /** Takes over the detector's memory and latest results (not the gains). */
@@ -218,10 +222,9 @@ private:
 
         bool operator== (const Coefficients& other) const noexcept
         {
-            return fastAttack == other.fastAttack && slowAttack == other.slowAttack
-                && detectorRelease == other.detectorRelease && sustainAttack == other.sustainAttack
-                && sustainFastRelease == other.sustainFastRelease && sustainSlowRelease == other.sustainSlowRelease
-                && growth == other.growth;
+            return fastAttack == other.fastAttack && slowAttack == other.slowAttack && detectorRelease == other.detectorRelease
+                   && sustainAttack == other.sustainAttack && sustainFastRelease == other.sustainFastRelease
+                   && sustainSlowRelease == other.sustainSlowRelease && growth == other.growth;
         }
     };
 

@@ -23,8 +23,7 @@ constexpr int statusBadgeGap = 8;
 /** A W × H box centred in area; a smaller area leaves the box sticking out evenly on both sides. */
 Box centred (Box area, int width, int height)
 {
-    return { area.getX() + (area.getWidth() - width) / 2, area.getY() + (area.getHeight() - height) / 2,
-             width, height };
+    return { area.getX() + (area.getWidth() - width) / 2, area.getY() + (area.getHeight() - height) / 2, width, height };
 }
 
 /** width × factor in single precision, rounded half away from zero and capped at the width. */
@@ -42,8 +41,7 @@ void layOutKnobRow (Box strip, std::initializer_list<KnobIndex> knobs, EditorLay
 
     for (const auto knob : knobs)
     {
-        auto area = Box (strip.getX() + column++ * columnWidth, strip.getY(), columnWidth, strip.getHeight())
-                        .reduced (5, 0);
+        auto area = Box (strip.getX() + column++ * columnWidth, strip.getY(), columnWidth, strip.getHeight()).reduced (5, 0);
         auto& bounds = layout.knobs[static_cast<size_t> (knob)];
         bounds.control = area.removeFromTop (juce::jlimit (0, knobMaxHeight, area.getHeight() - labelHeight));
         bounds.label = area.removeFromTop (labelHeight);
@@ -59,8 +57,7 @@ void layOutVerticalSliderRow (Box strip, std::initializer_list<KnobIndex> slider
 
     for (const auto slider : sliders)
     {
-        auto area = Box (strip.getX() + column++ * columnWidth, strip.getY(), columnWidth, strip.getHeight())
-                        .reduced (4, 0);
+        auto area = Box (strip.getX() + column++ * columnWidth, strip.getY(), columnWidth, strip.getHeight()).reduced (4, 0);
         auto& bounds = layout.knobs[static_cast<size_t> (slider)];
         const auto sliderArea = area.removeFromTop (juce::jmax (1, area.getHeight() - labelHeight)).reduced (0, 5);
         bounds.control = centred (sliderArea, trackWidth, sliderArea.getHeight());
@@ -69,8 +66,7 @@ void layOutVerticalSliderRow (Box strip, std::initializer_list<KnobIndex> slider
 }
 
 /** Lanes stacked from the block's top; a slot cut short by the block keeps the lane's full height. */
-void layOutLaneBlock (Box block, int laneWidth, int height, std::initializer_list<LaneIndex> lanes,
-                      EditorLayout& layout)
+void layOutLaneBlock (Box block, int laneWidth, int height, std::initializer_list<LaneIndex> lanes, EditorLayout& layout)
 {
     for (const auto lane : lanes)
         layout.lanes[static_cast<size_t> (lane)] = centred (block.removeFromTop (height), laneWidth, height);
@@ -86,13 +82,14 @@ void layOutTransientCore (Box inner, EditorLayout& layout)
     layout.subLabels[refineSubLabel] = inner.removeFromTop (labelHeight);
     layOutKnobRow (inner.removeFromTop (92), { bodyGainKnob, bodyTiltKnob, bodyDampKnob }, layout);
     inner.removeFromTop (8);
-    layOutLaneBlock (inner.removeFromTop (132), laneWidth, laneHeight, { bodyGainLane, bodyTiltLane, bodyDampLane },
-                     layout);
+    layOutLaneBlock (inner.removeFromTop (132), laneWidth, laneHeight, { bodyGainLane, bodyTiltLane, bodyDampLane }, layout);
 }
 
+/** The cycle row's controls take 318 pixels, so its side insets are narrower than the section's,
+    which leaves the Hold box the width to show its value. */
 void layOutCycleControls (Box row, EditorLayout& layout)
 {
-    row = row.reduced (82, 0).withTrimmedTop (2).withHeight (24);
+    row = row.reduced (61, 0).withTrimmedTop (2).withHeight (24);
 
     layout.cycleToggle = row.removeFromLeft (86);
     row.removeFromLeft (10);
@@ -111,8 +108,7 @@ void layOutResynthesis (Box inner, EditorLayout& layout)
     layOutCycleControls (inner.removeFromTop (30), layout);
     inner.removeFromTop (8);
     layOutKnobRow (inner.removeFromTop (82), { enginePrimaryKnob, engineSecondaryKnob }, layout);
-    layOutLaneBlock (inner.removeFromTop (88), laneWidth, laneHeight, { enginePrimaryLane, engineSecondaryLane },
-                     layout);
+    layOutLaneBlock (inner.removeFromTop (88), laneWidth, laneHeight, { enginePrimaryLane, engineSecondaryLane }, layout);
     inner.removeFromTop (10);
     layout.subLabels[outputSubLabel] = inner.removeFromTop (labelHeight);
 

@@ -82,8 +82,8 @@ void drawScreenBackground (juce::Graphics& g, juce::Rectangle<int> bounds)
     drawVignette (g, bounds.toFloat());
 }
 
-void drawGlowText (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& text,
-                   juce::Justification justification, const juce::Font& font, juce::Colour colour)
+void drawGlowText (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& text, juce::Justification justification,
+                   const juce::Font& font, juce::Colour colour)
 {
     static constexpr std::array<juce::Point<float>, 6> haloOffsets {
         { { -1.0f, 0.0f }, { 1.0f, 0.0f }, { 0.0f, -1.0f }, { 0.0f, 1.0f }, { -0.7f, -0.7f }, { 0.7f, 0.7f } }
@@ -108,9 +108,9 @@ void drawSectionHeader (juce::Graphics& g, juce::Rectangle<int> area, const juce
     g.drawLine (static_cast<float> (area.getX()), centreY, centreX - labelWidth / 2.0f - 8.0f, centreY, 1.0f);
     g.drawLine (centreX + labelWidth / 2.0f + 8.0f, centreY, static_cast<float> (area.getRight()), centreY, 1.0f);
 
-    drawGlowText (g, { centreX - labelWidth / 2.0f, static_cast<float> (area.getY()), labelWidth,
-                       static_cast<float> (area.getHeight()) },
-                  text, juce::Justification::centred, ui::makeFont (11.0f, true), palette::textBright);
+    drawGlowText (
+        g, { centreX - labelWidth / 2.0f, static_cast<float> (area.getY()), labelWidth, static_cast<float> (area.getHeight()) },
+        text, juce::Justification::centred, ui::makeFont (11.0f, true), palette::textBright);
 }
 
 void drawSectionPanel (juce::Graphics& g, juce::Rectangle<int> panel, const juce::String& title)
@@ -124,8 +124,9 @@ void drawSectionPanel (juce::Graphics& g, juce::Rectangle<int> panel, const juce
     g.fillRect (panel.getX(), panel.getY() + 1, 1, juce::jmax (0, panel.getHeight() - 1));
     g.fillRect (panel.getRight() - 1, panel.getY() + 1, 1, juce::jmax (0, panel.getHeight() - 1));
 
-    drawSectionHeader (g, { panel.getX() + 14, panel.getY() + 14, juce::jmax (0, panel.getWidth() - 28),
-                            juce::jmin (juce::jmax (0, panel.getHeight() - 28), 18) },
+    drawSectionHeader (g,
+                       { panel.getX() + 14, panel.getY() + 14, juce::jmax (0, panel.getWidth() - 28),
+                         juce::jmin (juce::jmax (0, panel.getHeight() - 28), 18) },
                        title);
 }
 

@@ -13,8 +13,8 @@ namespace ostrevane::orvenna::editor
 void drawScreenBackground (juce::Graphics& g, juce::Rectangle<int> bounds);
 
 /** One-line fitted text over a faint halo of six offset copies. */
-void drawGlowText (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& text,
-                   juce::Justification justification, const juce::Font& font, juce::Colour colour);
+void drawGlowText (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& text, juce::Justification justification,
+                   const juce::Font& font, juce::Colour colour);
 
 /** A glowing caption centred between two rules. */
 void drawSectionHeader (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text);

@@ -43,10 +43,9 @@ constexpr std::array<ControlSpec, 5> transientCoreKnobs { { { "Attack", P::attac
                                                             { "Gain", P::bodyGain },
                                                             { "Tilt", P::bodyTilt },
                                                             { "Damp", P::bodyDamping } } };
-constexpr std::array<ControlSpec, 4> resynthesisKnobs { { { "Level", P::synthLevel },
-                                                          { "Decay", P::synthDecay },
-                                                          { "Duration", P::noiseDuration },
-                                                          { "Res", P::impulseResonance } } };
+constexpr std::array<ControlSpec, 4> resynthesisKnobs {
+    { { "Level", P::synthLevel }, { "Decay", P::synthDecay }, { "Duration", P::noiseDuration }, { "Res", P::impulseResonance } }
+};
 constexpr std::array<ControlSpec, 5> masterOutputKnobs { { { "Mix", P::dryWet },
                                                            { "Gain", P::outputGain },
                                                            { "Sens", P::envSensitivity },
@@ -57,14 +56,14 @@ constexpr std::array<editor::KnobIndex, 3> envelopeSliders { editor::envSensitiv
 
 static_assert (editor::numLanes == ostrevane::orvenna::parameters::numMotionLanes);
 constexpr std::array<LaneSpec, editor::numLanes> motionLaneSpecs { { { "Atk", editor::attackLane },
-                                                                      { "Sus", editor::sustainLane },
-                                                                      { "Gain", editor::bodyGainLane },
-                                                                      { "Tilt", editor::bodyTiltLane },
-                                                                      { "Damp", editor::bodyDampLane },
-                                                                      { "Level", editor::synthLevelLane },
-                                                                      { "Decay", editor::synthDecayLane },
-                                                                      { "A", editor::enginePrimaryLane },
-                                                                      { "B", editor::engineSecondaryLane } } };
+                                                                     { "Sus", editor::sustainLane },
+                                                                     { "Gain", editor::bodyGainLane },
+                                                                     { "Tilt", editor::bodyTiltLane },
+                                                                     { "Damp", editor::bodyDampLane },
+                                                                     { "Level", editor::synthLevelLane },
+                                                                     { "Decay", editor::synthDecayLane },
+                                                                     { "A", editor::enginePrimaryLane },
+                                                                     { "B", editor::engineSecondaryLane } } };
 
 enum ChoiceIndex : int
 {
@@ -106,10 +105,12 @@ OrvennaAudioProcessorEditor::OrvennaAudioProcessorEditor (OrvennaAudioProcessor&
       processorRef (owner),
       tooltipWindow (this, tooltipDelayMs),
       engineCycler (owner.parameterTree, [this] { return processorRef.cycleEngineIndex.load(); }),
-      inputMeter ("IN", [this] { return plugin::readSparkline (processorRef.inputSparkline); }, palette::phosphorBright,
-                  [this] { return processorRef.transientActivity.load(); }, palette::phosphor),
-      outputMeter ("OUT", [this] { return plugin::readSparkline (processorRef.outputSparkline); }, palette::accentLight,
-                   [this] { return std::abs (processorRef.gainChangeAmount.load()) * 0.7f; }, palette::accent),
+      inputMeter (
+          "IN", [this] { return plugin::readSparkline (processorRef.inputSparkline); }, palette::phosphorBright,
+          [this] { return processorRef.transientActivity.load(); }, palette::phosphor),
+      outputMeter (
+          "OUT", [this] { return plugin::readSparkline (processorRef.outputSparkline); }, palette::accentLight,
+          [this] { return std::abs (processorRef.gainChangeAmount.load()) * 0.7f; }, palette::accent),
       presetBar (owner, [this] { refreshEngineControls(); })
 {
     setLookAndFeel (&phosphorLookAndFeel);
@@ -137,8 +138,8 @@ void OrvennaAudioProcessorEditor::paint (juce::Graphics& g)
     const auto layout = editor::computeEditorLayout (bounds);
 
     editor::drawScreenBackground (g, bounds);
-    editor::drawGlowText (g, layout.title.toFloat(), "Orvenna", juce::Justification::centredLeft,
-                          ui::makeFont (27.0f), palette::textBright);
+    editor::drawGlowText (g, layout.title.toFloat(), "Orvenna", juce::Justification::centredLeft, ui::makeFont (27.0f),
+                          palette::textBright);
 
     g.setColour (palette::accentPressed);
     g.setFont (ui::makeFont (11.0f));
@@ -173,8 +174,8 @@ void OrvennaAudioProcessorEditor::resized()
     engineCycler.setBounds (layout.engineCycler);
     toggleControls[0]->button.setBounds (layout.cycleToggle);
 
-    for (const auto& [choice, bounds] : { std::pair { cycleModeChoice, layout.modeChoice },
-                                          std::pair { cycleHoldChoice, layout.holdChoice } })
+    for (const auto& [choice, bounds] :
+         { std::pair { cycleModeChoice, layout.modeChoice }, std::pair { cycleHoldChoice, layout.holdChoice } })
     {
         choiceControls[static_cast<size_t> (choice)]->label.setBounds (bounds.label);
         choiceControls[static_cast<size_t> (choice)]->comboBox.setBounds (bounds.control);
@@ -191,8 +192,8 @@ void OrvennaAudioProcessorEditor::createControls()
         addKnob (spec.label, parameterIdOf (spec.parameter));
 
     // The engine display is the visible engine selector; this box only keeps the parameter bound.
-    auto& engine = addChoice ("Engine", parameterIdOf (P::engine),
-                              { "Noise", "Impulse", "FM", "Waveshape", "Additive", "Air", "Click" });
+    auto& engine =
+        addChoice ("Engine", parameterIdOf (P::engine), { "Noise", "Impulse", "FM", "Waveshape", "Additive", "Air", "Click" });
     engine.label.setVisible (false);
     engine.comboBox.setVisible (false);
 
@@ -274,8 +275,7 @@ ChoiceControl& OrvennaAudioProcessorEditor::addChoice (const juce::String& label
     editor::styleComboBox (choice->comboBox);
     choice->label.setTooltip ("Adjust " + label + ".");
     choice->comboBox.setTooltip ("Adjust " + label + ".");
-    choice->attachment = std::make_unique<Tree::ComboBoxAttachment> (processorRef.parameterTree, parameterId,
-                                                                     choice->comboBox);
+    choice->attachment = std::make_unique<Tree::ComboBoxAttachment> (processorRef.parameterTree, parameterId, choice->comboBox);
 
     addAndMakeVisible (choice->label);
     addAndMakeVisible (choice->comboBox);
@@ -293,16 +293,14 @@ ToggleControl& OrvennaAudioProcessorEditor::addToggle (const juce::String& label
     toggle->button.setColour (juce::ToggleButton::tickColourId, palette::accent);
     toggle->button.setColour (juce::ToggleButton::tickDisabledColourId, palette::textDim);
     toggle->button.setTooltip ("Toggle " + label + ".");
-    toggle->attachment = std::make_unique<Tree::ButtonAttachment> (processorRef.parameterTree, parameterId,
-                                                                   toggle->button);
+    toggle->attachment = std::make_unique<Tree::ButtonAttachment> (processorRef.parameterTree, parameterId, toggle->button);
 
     addAndMakeVisible (toggle->button);
     toggleControls.push_back (std::move (toggle));
     return *toggleControls.back();
 }
 
-ui::MotionLaneComponent& OrvennaAudioProcessorEditor::addMotionLane (const juce::String& label,
-                                                                     const juce::String& idBase)
+ui::MotionLaneComponent& OrvennaAudioProcessorEditor::addMotionLane (const juce::String& label, const juce::String& idBase)
 {
     motionLanes.push_back (std::make_unique<ui::MotionLaneComponent> (processorRef.parameterTree, label, idBase));
     addAndMakeVisible (*motionLanes.back());
@@ -338,8 +336,7 @@ void OrvennaAudioProcessorEditor::refreshEngineControls()
     resized();
 }
 
-void OrvennaAudioProcessorEditor::rebindKnob (KnobControl& knob, const juce::String& label,
-                                              const juce::String& parameterId)
+void OrvennaAudioProcessorEditor::rebindKnob (KnobControl& knob, const juce::String& label, const juce::String& parameterId)
 {
     if (knob.parameterId == parameterId)
     {
@@ -362,8 +359,7 @@ void OrvennaAudioProcessorEditor::bindKnob (KnobControl& knob, const juce::Strin
     editor::refuseNonValueText (knob.slider, *processorRef.parameterTree.getParameter (parameterId));
 }
 
-void OrvennaAudioProcessorEditor::setKnobTooltip (KnobControl& knob, const juce::String& label,
-                                                  const juce::String& parameterId)
+void OrvennaAudioProcessorEditor::setKnobTooltip (KnobControl& knob, const juce::String& label, const juce::String& parameterId)
 {
     const auto tip = editor::tooltipForParameter (parameterId, label);
     knob.label.setTooltip (tip);

@@ -18,8 +18,7 @@ class OrvennaAudioProcessor;
     control to its parameter, holds the preset bar and follows the processor live on an 83 ms timer.
     Members are declared so that the look-and-feel outlives every child and each attachment dies
     before the control it drives. */
-class OrvennaAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                    public juce::Timer
+class OrvennaAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer
 {
 public:
     static constexpr int refreshIntervalMs = 83;

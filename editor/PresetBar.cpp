@@ -30,10 +30,8 @@ juce::String refusalOf (const juce::String& name)
     {
         case PresetFileNameCheck::nothingLeft:
             return "Cannot save \"" + name + "\": no character of the name can be used in a file name";
-        case PresetFileNameCheck::hidden:
-            return "Cannot save \"" + name + "\": a preset file name cannot start with a dot";
-        case PresetFileNameCheck::usable:
-            break;
+        case PresetFileNameCheck::hidden: return "Cannot save \"" + name + "\": a preset file name cannot start with a dot";
+        case PresetFileNameCheck::usable: break;
     }
     return {};
 }
@@ -44,12 +42,9 @@ juce::String fileNameNoteFor (const juce::String& text)
     const auto name = nameToSave (text);
     switch (checkPresetFileName (name))
     {
-        case PresetFileNameCheck::nothingLeft:
-            return "No file name can be made from this name.";
-        case PresetFileNameCheck::hidden:
-            return "This name would make a hidden file.";
-        case PresetFileNameCheck::usable:
-            break;
+        case PresetFileNameCheck::nothingLeft: return "No file name can be made from this name.";
+        case PresetFileNameCheck::hidden: return "This name would make a hidden file.";
+        case PresetFileNameCheck::usable: break;
     }
     const auto stem = presets::presetFileStem (name);
     return stem == name ? juce::String() : "Saved as the file \"" + stem + "\".";
@@ -68,7 +63,8 @@ PresetBarLayout computePresetBarLayout (juce::Rectangle<int> bar)
 }
 
 PresetBar::PresetBar (OrvennaAudioProcessor& owner, std::function<void()> presetAppliedToUse)
-    : processorRef (owner), presetApplied (std::move (presetAppliedToUse))
+    : processorRef (owner),
+      presetApplied (std::move (presetAppliedToUse))
 {
     // The bar itself is only a frame: the header behind it takes any click between the controls.
     setInterceptsMouseClicks (false, true);
@@ -157,19 +153,18 @@ void PresetBar::refreshPresetList (const juce::String& nameToSelect)
             presetBox.addItem (entry.name, static_cast<int> (i) + 1);
     }
 
-    const auto byName = std::find_if (presetEntries.begin(), presetEntries.end(),
-                                      [&target] (const presets::PresetEntry& entry)
-                                      { return target.isNotEmpty() && entry.name == target; });
+    const auto byName =
+        std::find_if (presetEntries.begin(), presetEntries.end(),
+                      [&target] (const presets::PresetEntry& entry) { return target.isNotEmpty() && entry.name == target; });
     const auto program = processorRef.getCurrentProgramIndex();
-    const auto byProgram = std::find_if (presetEntries.begin(), presetEntries.end(),
-                                         [program] (const presets::PresetEntry& entry)
-                                         { return entry.isFactory && entry.factoryIndex == program; });
+    const auto byProgram =
+        std::find_if (presetEntries.begin(), presetEntries.end(),
+                      [program] (const presets::PresetEntry& entry) { return entry.isFactory && entry.factoryIndex == program; });
     const auto selected = byName != presetEntries.end() ? byName : byProgram;
 
-    presetBox.setSelectedId (selected != presetEntries.end()
-                                 ? static_cast<int> (std::distance (presetEntries.begin(), selected)) + 1
-                                 : 0,
-                             juce::dontSendNotification);
+    presetBox.setSelectedId (
+        selected != presetEntries.end() ? static_cast<int> (std::distance (presetEntries.begin(), selected)) + 1 : 0,
+        juce::dontSendNotification);
 }
 
 void PresetBar::loadPresetAtIndex (int index)
@@ -337,8 +332,7 @@ void PresetBar::writePreset (const juce::String& name)
 std::unique_ptr<juce::AlertWindow> PresetBar::makeDialog (const juce::String& title, const juce::String& message)
 {
     // The dialog centres on the window, and draws with the window's look-and-feel.
-    auto dialog = std::make_unique<juce::AlertWindow> (title, message, juce::MessageBoxIconType::NoIcon,
-                                                       getParentComponent());
+    auto dialog = std::make_unique<juce::AlertWindow> (title, message, juce::MessageBoxIconType::NoIcon, getParentComponent());
     dialog->setLookAndFeel (&getLookAndFeel());
     dialog->setColour (juce::AlertWindow::backgroundColourId, palette::surface);
     dialog->setColour (juce::AlertWindow::textColourId, palette::textBright);

@@ -32,9 +32,7 @@ PresetBarLayout computePresetBarLayout (juce::Rectangle<int> bar);
     Saving never loses a preset silently: the dialog shows the file name a name really gets when
     cleaning changes it, a name that would make no file or a hidden one is refused, and replacing an
     existing user preset is asked first. */
-class PresetBar : public juce::Component,
-                  public juce::Button::Listener,
-                  public juce::ComboBox::Listener
+class PresetBar : public juce::Component, public juce::Button::Listener, public juce::ComboBox::Listener
 {
 public:
     /** presetApplied runs after every load that reached the parameters, so the window can follow. */

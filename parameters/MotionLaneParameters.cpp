@@ -15,9 +15,7 @@ std::vector<std::string> lfoShapeLabels()
     return { shapeLabels.begin(), shapeLabels.end() };
 }
 
-void appendMotionLaneDefinitions (std::vector<ParameterDefinition>& table,
-                                  const std::string& laneId,
-                                  const std::string& laneName)
+void appendMotionLaneDefinitions (std::vector<ParameterDefinition>& table, const std::string& laneId, const std::string& laneName)
 {
     // Every lane's rows hold the same values; the first lane's stand for all.
     const auto rowFor = [] (LaneParameter which) -> const ParameterRow& { return rowOf (laneParameter (0, which)); };

@@ -20,7 +20,7 @@ inline constexpr int numMotionLanes = 9;
 
 /** The nine motion lanes in lane order; the index is the lane index everywhere. Note the damping
     lane's key "body_damp" against the damping parameter's own "body_damping". */
-inline constexpr std::array<MotionLaneInfo, numMotionLanes> motionLanes {{
+inline constexpr std::array<MotionLaneInfo, numMotionLanes> motionLanes { {
     { "mot_atk", "Attack", "attack" },
     { "mot_sus", "Sustain", "sustain" },
     { "mot_bgain", "Body Gain", "body_gain" },
@@ -30,7 +30,7 @@ inline constexpr std::array<MotionLaneInfo, numMotionLanes> motionLanes {{
     { "mot_sdecay", "Synth Decay", "synth_decay" },
     { "mot_spa", "Synth Param A", "synth_param_a" },
     { "mot_spb", "Synth Param B", "synth_param_b" },
-}};
+} };
 
 inline constexpr const char* laneEnabledSuffix = "_en";
 inline constexpr const char* laneRateSuffix = "_rate";
@@ -45,8 +45,7 @@ std::vector<std::string> rateDivisionLabels();
 std::vector<std::string> lfoShapeLabels();
 
 /** Appends a lane's four definitions (on/off, rate, depth, shape) to the table being built. */
-void appendMotionLaneDefinitions (std::vector<ParameterDefinition>& table,
-                                  const std::string& laneId,
+void appendMotionLaneDefinitions (std::vector<ParameterDefinition>& table, const std::string& laneId,
                                   const std::string& laneName);
 
 } // namespace ostrevane::orvenna::parameters

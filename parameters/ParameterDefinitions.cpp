@@ -9,8 +9,8 @@
 namespace ostrevane::orvenna::parameters
 {
 
-ParameterDefinition makeFloatDefinition (std::string id, std::string name, float defaultValue,
-                                         float minValue, float maxValue, ValueFormat format)
+ParameterDefinition makeFloatDefinition (std::string id, std::string name, float defaultValue, float minValue, float maxValue,
+                                         ValueFormat format)
 {
     ParameterDefinition definition;
     definition.id = std::move (id);
@@ -23,8 +23,7 @@ ParameterDefinition makeFloatDefinition (std::string id, std::string name, float
     return definition;
 }
 
-ParameterDefinition makeChoiceDefinition (std::string id, std::string name,
-                                          std::vector<std::string> choices, int defaultIndex)
+ParameterDefinition makeChoiceDefinition (std::string id, std::string name, std::vector<std::string> choices, int defaultIndex)
 {
     ParameterDefinition definition;
     definition.id = std::move (id);
@@ -60,13 +59,11 @@ ParameterDefinition makeDefinition (const ParameterRow& row, std::string id, std
             return makeChoiceDefinition (std::move (id), std::move (name),
                                          { row.choices.labels, row.choices.labels + row.choices.count },
                                          static_cast<int> (row.defaultValue));
-        case ParameterKind::Bool:
-            return makeBoolDefinition (std::move (id), std::move (name));
-        case ParameterKind::Float:
-            break;
+        case ParameterKind::Bool: return makeBoolDefinition (std::move (id), std::move (name));
+        case ParameterKind::Float: break;
     }
-    return makeFloatDefinition (std::move (id), std::move (name), row.defaultValue, row.range.minimum,
-                                row.range.maximum, row.format);
+    return makeFloatDefinition (std::move (id), std::move (name), row.defaultValue, row.range.minimum, row.range.maximum,
+                                row.format);
 }
 
 namespace
@@ -103,8 +100,7 @@ const std::vector<ParameterDefinition>& getParameterDefinitions()
 const ParameterDefinition* findParameterDefinition (const std::string& id)
 {
     const auto& table = getParameterDefinitions();
-    const auto found = std::find_if (table.begin(), table.end(),
-                                     [&id] (const ParameterDefinition& d) { return d.id == id; });
+    const auto found = std::find_if (table.begin(), table.end(), [&id] (const ParameterDefinition& d) { return d.id == id; });
     return found == table.end() ? nullptr : &*found;
 }
 

@@ -37,10 +37,9 @@ struct ParameterDefinition
     int defaultChoiceIndex = 0;
 };
 
-ParameterDefinition makeFloatDefinition (std::string id, std::string name, float defaultValue,
-                                         float minValue, float maxValue, ValueFormat format);
-ParameterDefinition makeChoiceDefinition (std::string id, std::string name,
-                                          std::vector<std::string> choices, int defaultIndex);
+ParameterDefinition makeFloatDefinition (std::string id, std::string name, float defaultValue, float minValue, float maxValue,
+                                         ValueFormat format);
+ParameterDefinition makeChoiceDefinition (std::string id, std::string name, std::vector<std::string> choices, int defaultIndex);
 ParameterDefinition makeBoolDefinition (std::string id, std::string name);
 
 /** The process-wide table of every automatable parameter, in the order the host lists them.

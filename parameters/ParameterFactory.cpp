@@ -29,18 +29,12 @@ juce::String formatParameterValue (float value, ValueFormat format)
 {
     switch (format)
     {
-        case ValueFormat::Plain:
-            return juce::String (value, std::abs (value) >= 1.0f ? 1 : 2);
-        case ValueFormat::Decibels:
-            return decibelText (value);
-        case ValueFormat::GainDecibels:
-            return decibelText (gainToDecibels (value));
-        case ValueFormat::Hertz:
-            return juce::String (value, 0) + " Hz";
-        case ValueFormat::Milliseconds:
-            return juce::String (value, 1) + " ms";
-        case ValueFormat::Percent:
-            return juce::String (std::round (value * 100.0f), 0) + "%";
+        case ValueFormat::Plain: return juce::String (value, std::abs (value) >= 1.0f ? 1 : 2);
+        case ValueFormat::Decibels: return decibelText (value);
+        case ValueFormat::GainDecibels: return decibelText (gainToDecibels (value));
+        case ValueFormat::Hertz: return juce::String (value, 0) + " Hz";
+        case ValueFormat::Milliseconds: return juce::String (value, 1) + " ms";
+        case ValueFormat::Percent: return juce::String (std::round (value * 100.0f), 0) + "%";
     }
 
     return juce::String (value);
@@ -60,8 +54,7 @@ std::unique_ptr<juce::RangedAudioParameter> createJuceParameter (const Parameter
                 [format] (float value, int) { return formatParameterValue (value, format); });
 
             return std::make_unique<juce::AudioParameterFloat> (
-                parameterId, name,
-                juce::NormalisableRange<float> (definition.minValue, definition.maxValue, 0.0f, 1.0f, false),
+                parameterId, name, juce::NormalisableRange<float> (definition.minValue, definition.maxValue, 0.0f, 1.0f, false),
                 definition.defaultValue, attributes);
         }
         case ParameterKind::Bool:
@@ -72,8 +65,7 @@ std::unique_ptr<juce::RangedAudioParameter> createJuceParameter (const Parameter
             for (const auto& choice : definition.choices)
                 labels.add (choice);
 
-            return std::make_unique<juce::AudioParameterChoice> (parameterId, name, labels,
-                                                                 definition.defaultChoiceIndex);
+            return std::make_unique<juce::AudioParameterChoice> (parameterId, name, labels, definition.defaultChoiceIndex);
         }
     }
 

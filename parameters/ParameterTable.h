@@ -82,11 +82,12 @@ struct ChoiceLabels
     int count = 0;
 };
 
-inline constexpr std::array<std::string_view, 7> engineLabels { "Noise", "Impulse", "FM", "Waveshape",
-                                                                "Additive", "Air", "Click" };
+inline constexpr std::array<std::string_view, 7> engineLabels {
+    "Noise", "Impulse", "FM", "Waveshape", "Additive", "Air", "Click"
+};
 inline constexpr std::array<std::string_view, 3> cycleModeLabels { "Sequential", "Random", "Ping-Pong" };
 inline constexpr std::array<std::string_view, 4> cycleHoldLabels { "1", "2", "4", "8" };
-inline constexpr std::array<std::string_view, numRateDivisions> rateLabels { "4 bars", "2 bars", "1 bar", "1/2", "1/4",
+inline constexpr std::array<std::string_view, numRateDivisions> rateLabels { "4 bars", "2 bars", "1 bar", "1/2",  "1/4",
                                                                              "1/8",    "1/16",   "1/32",  "1/4T", "1/8T",
                                                                              "1/16T",  "1/4D",   "1/8D" };
 inline constexpr std::array<std::string_view, numLfoShapes> shapeLabels { "Sine", "Triangle", "Saw", "Square", "S&H" };
@@ -102,8 +103,8 @@ struct ParameterRow
     ValueRange range { 0.0f, 1.0f };
     ValueFormat format = ValueFormat::Plain;
     ChoiceLabels choices {};
-    std::string_view presetKey; // its key in a preset document; empty where the document does not carry it
-    float valueIfMissing = 0.0f; // what the engine reads when a host's tree lacks the parameter
+    std::string_view presetKey;            // its key in a preset document; empty where the document does not carry it
+    float valueIfMissing = 0.0f;           // what the engine reads when a host's tree lacks the parameter
     ValueRange motionRange { 0.0f, 1.0f }; // what a motion lane swings across
 };
 
@@ -115,11 +116,11 @@ inline constexpr float minus24Decibels = 0.0630957f;
 inline constexpr float minus12Decibels = 0.25118864f;
 inline constexpr float plus12Decibels = 3.98107f;
 
-constexpr ParameterRow floatRow (std::string_view id, std::string_view name, float defaultValue, float minimum,
-                                 float maximum, ValueFormat format, std::string_view presetKey)
+constexpr ParameterRow floatRow (std::string_view id, std::string_view name, float defaultValue, float minimum, float maximum,
+                                 ValueFormat format, std::string_view presetKey)
 {
-    return { id, name, ParameterKind::Float, defaultValue, { minimum, maximum }, format, {}, presetKey,
-             defaultValue, { minimum, maximum } };
+    return { id, name,      ParameterKind::Float, defaultValue,        { minimum, maximum }, format,
+             {}, presetKey, defaultValue,         { minimum, maximum } };
 }
 
 template <size_t numLabels>
@@ -128,8 +129,16 @@ constexpr ParameterRow choiceRow (std::string_view id, std::string_view name,
                                   std::string_view presetKey)
 {
     const auto last = static_cast<float> (numLabels - 1);
-    return { id, name, ParameterKind::Choice, static_cast<float> (defaultIndex), { 0.0f, last }, ValueFormat::Plain,
-             { labels.data(), static_cast<int> (numLabels) }, presetKey, static_cast<float> (defaultIndex), { 0.0f, last } };
+    return { id,
+             name,
+             ParameterKind::Choice,
+             static_cast<float> (defaultIndex),
+             { 0.0f, last },
+             ValueFormat::Plain,
+             { labels.data(), static_cast<int> (numLabels) },
+             presetKey,
+             static_cast<float> (defaultIndex),
+             { 0.0f, last } };
 }
 
 constexpr ParameterRow boolRow (std::string_view id, std::string_view name, std::string_view presetKey)
@@ -159,7 +168,8 @@ constexpr std::array<ParameterRow, numParameters> makeParameterRows()
     set (P::attack, floatRow ("attack", "Attack", 0.0f, -15.0f, 15.0f, F::Decibels, "attack"));
     set (P::sustain, floatRow ("sustain", "Sustain", 0.0f, -24.0f, 24.0f, F::Decibels, "sustain"));
     // Motion swings across the exact gains of -24 dB and +12 dB.
-    set (P::bodyGain, withMotionRange (floatRow ("body_gain", "Body Gain", 1.0f, minus24Decibels, plus12Decibels, F::GainDecibels, "body_gain"),
+    set (P::bodyGain, withMotionRange (floatRow ("body_gain", "Body Gain", 1.0f, minus24Decibels, plus12Decibels, F::GainDecibels,
+                                                 "body_gain"),
                                        { 0.06309573f, 3.9810717f }));
     set (P::bodyTilt, floatRow ("body_tilt", "Body Tilt", 0.0f, -12.0f, 12.0f, F::Decibels, "body_tilt"));
     set (P::bodyDamping, floatRow ("body_damp", "Damping", 0.0f, 0.0f, 1.0f, F::Percent, "body_damping"));
@@ -168,26 +178,33 @@ constexpr std::array<ParameterRow, numParameters> makeParameterRows()
     set (P::cycleMode, choiceRow ("eng_cycle_mode", "Cycle Mode", cycleModeLabels, 0, {}));
     set (P::cycleHold, choiceRow ("eng_cycle_hold", "Cycle Hold", cycleHoldLabels, 0, {}));
     // A tree without the level plays no synthesized layer at all; motion swings up to exactly +12 dB.
-    set (P::synthLevel, withMotionRange (withValueIfMissing (floatRow ("syn_level", "Synth Level", minus60Decibels, minus60Decibels,
-                                                                       plus12Decibels, F::GainDecibels, "synth_level"),
-                                                             0.0f),
-                                         { minus60Decibels, 3.9810717f }));
+    set (P::synthLevel,
+         withMotionRange (withValueIfMissing (floatRow ("syn_level", "Synth Level", minus60Decibels, minus60Decibels,
+                                                        plus12Decibels, F::GainDecibels, "synth_level"),
+                                              0.0f),
+                          { minus60Decibels, 3.9810717f }));
     set (P::synthDecay, floatRow ("syn_decay", "Synth Decay", 0.5f, 0.1f, 1.0f, F::Plain, "synth_decay"));
-    set (P::noiseDuration, floatRow ("syn_noise_dur", "Noise Duration", 50.0f, 5.0f, 500.0f, F::Milliseconds, "synth_noise_duration"));
-    set (P::impulseFrequency, floatRow ("syn_imp_freq", "Impulse Freq", 1000.0f, 100.0f, 10000.0f, F::Hertz, "synth_impulse_freq"));
-    set (P::impulseResonance, floatRow ("syn_imp_res", "Impulse Resonance", 0.7f, 0.0f, 0.995f, F::Percent, "synth_impulse_resonance"));
+    set (P::noiseDuration,
+         floatRow ("syn_noise_dur", "Noise Duration", 50.0f, 5.0f, 500.0f, F::Milliseconds, "synth_noise_duration"));
+    set (P::impulseFrequency,
+         floatRow ("syn_imp_freq", "Impulse Freq", 1000.0f, 100.0f, 10000.0f, F::Hertz, "synth_impulse_freq"));
+    set (P::impulseResonance,
+         floatRow ("syn_imp_res", "Impulse Resonance", 0.7f, 0.0f, 0.995f, F::Percent, "synth_impulse_resonance"));
     set (P::fmRatio, floatRow ("syn_fm_ratio", "FM Ratio", 2.0f, 0.5f, 16.0f, F::Plain, "synth_fm_ratio"));
     set (P::fmIndex, floatRow ("syn_fm_index", "FM Index", 3.0f, 0.0f, 10.0f, F::Plain, "synth_fm_index"));
     set (P::waveshapeDrive, floatRow ("syn_ws_drive", "WS Drive", 4.0f, 1.0f, 20.0f, F::Plain, "synth_waveshape_drive"));
     set (P::waveshapeTone, floatRow ("syn_ws_tone", "WS Tone", 0.5f, 0.0f, 1.0f, F::Percent, "synth_waveshape_tone"));
-    set (P::additiveBrightness, floatRow ("syn_add_bright", "Add Brightness", 0.5f, 0.0f, 1.0f, F::Percent, "synth_additive_brightness"));
-    set (P::additiveInharmonicity, floatRow ("syn_add_inharm", "Add Inharmonicity", 0.0f, 0.0f, 1.0f, F::Percent, "synth_additive_inharmonicity"));
+    set (P::additiveBrightness,
+         floatRow ("syn_add_bright", "Add Brightness", 0.5f, 0.0f, 1.0f, F::Percent, "synth_additive_brightness"));
+    set (P::additiveInharmonicity,
+         floatRow ("syn_add_inharm", "Add Inharmonicity", 0.0f, 0.0f, 1.0f, F::Percent, "synth_additive_inharmonicity"));
     set (P::airFrequency, floatRow ("syn_air_freq", "Air Freq", 2000.0f, 100.0f, 8000.0f, F::Hertz, "synth_air_freq"));
     set (P::airBandwidth, floatRow ("syn_air_bw", "Air Bandwidth", 0.5f, 0.0f, 1.0f, F::Percent, "synth_air_bandwidth"));
     set (P::clickPitch, floatRow ("syn_click_pitch", "Click Pitch", 150.0f, 50.0f, 500.0f, F::Hertz, "synth_click_pitch"));
     set (P::clickSweep, floatRow ("syn_click_sweep", "Click Sweep", 0.5f, 0.0f, 1.0f, F::Percent, "synth_click_sweep"));
     set (P::dryWet, floatRow ("dry_wet", "Dry/Wet", 1.0f, 0.0f, 1.0f, F::Percent, "dry_wet"));
-    set (P::outputGain, floatRow ("output_gain", "Output Gain", 1.0f, minus12Decibels, plus12Decibels, F::GainDecibels, "output_gain"));
+    set (P::outputGain,
+         floatRow ("output_gain", "Output Gain", 1.0f, minus12Decibels, plus12Decibels, F::GainDecibels, "output_gain"));
 
     for (int lane = 0; lane < numMotionLanes; ++lane)
     {
@@ -212,9 +229,18 @@ constexpr const ParameterRow& rowOf (ParameterIndex parameter) noexcept
     return parameterRows[static_cast<size_t> (indexOf (parameter))];
 }
 
-constexpr float defaultOf (ParameterIndex parameter) noexcept { return rowOf (parameter).defaultValue; }
-constexpr float valueIfMissingOf (ParameterIndex parameter) noexcept { return rowOf (parameter).valueIfMissing; }
-constexpr ValueRange motionRangeOf (ParameterIndex parameter) noexcept { return rowOf (parameter).motionRange; }
+constexpr float defaultOf (ParameterIndex parameter) noexcept
+{
+    return rowOf (parameter).defaultValue;
+}
+constexpr float valueIfMissingOf (ParameterIndex parameter) noexcept
+{
+    return rowOf (parameter).valueIfMissing;
+}
+constexpr ValueRange motionRangeOf (ParameterIndex parameter) noexcept
+{
+    return rowOf (parameter).motionRange;
+}
 
 /** The parameter's ID, as the framework and the host know it. */
 const std::string& idOf (ParameterIndex parameter);

@@ -19,18 +19,27 @@ struct UnitSuffix
     float (*toOwnUnits) (float);
 };
 
-float unchanged (float x) { return x; }
-float thousandfold (float x) { return x * 1000.0f; }
-float fromPercent (float x) { return x / 100.0f; }
-float decibelsToLinear (float x) { return std::pow (10.0f, x / 20.0f); }
+float unchanged (float x)
+{
+    return x;
+}
+float thousandfold (float x)
+{
+    return x * 1000.0f;
+}
+float fromPercent (float x)
+{
+    return x / 100.0f;
+}
+float decibelsToLinear (float x)
+{
+    return std::pow (10.0f, x / 20.0f);
+}
 
 constexpr UnitSuffix unitSuffixes[] {
-    { ValueFormat::Decibels, "dB", unchanged },
-    { ValueFormat::GainDecibels, "dB", decibelsToLinear },
-    { ValueFormat::Hertz, "Hz", unchanged },
-    { ValueFormat::Hertz, "kHz", thousandfold },
-    { ValueFormat::Milliseconds, "ms", unchanged },
-    { ValueFormat::Milliseconds, "s", thousandfold },
+    { ValueFormat::Decibels, "dB", unchanged },     { ValueFormat::GainDecibels, "dB", decibelsToLinear },
+    { ValueFormat::Hertz, "Hz", unchanged },        { ValueFormat::Hertz, "kHz", thousandfold },
+    { ValueFormat::Milliseconds, "ms", unchanged }, { ValueFormat::Milliseconds, "s", thousandfold },
     { ValueFormat::Percent, "%", fromPercent },
 };
 
@@ -101,12 +110,32 @@ std::optional<float> readValue (const ParameterDefinition& definition, const juc
     return std::nullopt;
 }
 
-/** The range check allows for the rounding of a unit conversion (+12 dB is a hair above the
-    stored maximum gain); such values are pulled onto the bound. */
+/** What the parameter's display shows for a value, read back in the parameter's own units. */
+std::optional<float> displayedValue (const ParameterDefinition& definition, float value)
+{
+    return readFloatValue (definition, formatParameterValue (value, definition.format));
+}
+
+/** True when the display would show the value within the range it shows: a knob at its top may
+    read "100%" or "+12.0 dB" while the stored bound is a hair below that text. */
+bool isShownInRange (const ParameterDefinition& definition, float value)
+{
+    if (definition.kind != ParameterKind::Float)
+        return false;
+
+    const auto shown = displayedValue (definition, value);
+    const auto shownMinimum = displayedValue (definition, definition.minValue);
+    const auto shownMaximum = displayedValue (definition, definition.maxValue);
+    return shown && shownMinimum && shownMaximum && *shown >= *shownMinimum && *shown <= *shownMaximum;
+}
+
+/** Values in the range, and values the display shows within the range it shows, are pulled onto
+    the range; others are refused. */
 std::optional<float> keepInRange (const ParameterDefinition& definition, float value)
 {
     const float tolerance = 1.0e-5f * std::max (1.0f, std::abs (definition.maxValue - definition.minValue));
-    if (value < definition.minValue - tolerance || value > definition.maxValue + tolerance)
+    const bool inRange = value >= definition.minValue - tolerance && value <= definition.maxValue + tolerance;
+    if (! inRange && ! isShownInRange (definition, value))
         return std::nullopt;
     return juce::jlimit (definition.minValue, definition.maxValue, value);
 }
@@ -145,13 +174,11 @@ juce::String describeRange (const ParameterDefinition& definition)
                 labels.add (label);
             return labels.joinIntoString (", ");
         }
-        case ParameterKind::Bool:
-            return "off, on";
-        case ParameterKind::Float:
-            break;
+        case ParameterKind::Bool: return "off, on";
+        case ParameterKind::Float: break;
     }
     return parameters::formatParameterValue (definition.minValue, definition.format) + " to "
-         + parameters::formatParameterValue (definition.maxValue, definition.format);
+           + parameters::formatParameterValue (definition.maxValue, definition.format);
 }
 
 AssignmentParseResult parseParameterValue (const ParameterDefinition& definition, const juce::String& valueText)
@@ -163,7 +190,9 @@ AssignmentParseResult parseParameterValue (const ParameterDefinition& definition
 
     const auto inRange = keepInRange (definition, *value);
     if (! inRange)
-        return { {}, "value " + quoted (valueText) + " of " + id + " is outside its range, " + describeRange (definition) + gainNote (definition) };
+        return { {},
+                 "value " + quoted (valueText) + " of " + id + " is outside its range, " + describeRange (definition)
+                     + gainNote (definition) };
 
     return { { &definition, *inRange }, {} };
 }

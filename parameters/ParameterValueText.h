@@ -26,7 +26,9 @@ struct AssignmentParseResult
 /** Reads "ID=VALUE". The value is either a number in the parameter's own units ("0.7", "-6",
     a linear factor for gains, a choice index) or the text a host shows: "-6 dB", "70%", "2000 Hz",
     "2 kHz", "30 ms", "1/8", "Impulse", "on". Choice labels are matched before indices, so
-    eng_cycle_hold=2 means the hold labelled "2". Values outside the range are refused. */
+    eng_cycle_hold=2 means the hold labelled "2". A value whose display text lies within the range
+    the display shows is clamped to the true range (syn_imp_res=100% gives its top, 99.5%); values
+    beyond that are refused. */
 AssignmentParseResult parseAssignment (const juce::String& text);
 
 /** The value a text stands for, or an error naming the parameter and what it accepts. */

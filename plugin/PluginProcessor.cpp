@@ -119,7 +119,9 @@ void OrvennaAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, getTotalNumOutputChannels());
 }
 
-void OrvennaAudioProcessor::releaseResources() {}
+void OrvennaAudioProcessor::releaseResources()
+{
+}
 
 void OrvennaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
@@ -153,11 +155,26 @@ ostrevane::orvenna::parameters::ParameterSnapshot OrvennaAudioProcessor::takePar
     return plugin::takeParameterSnapshot (cachedValues);
 }
 
-double OrvennaAudioProcessor::getTailLengthSeconds() const { return 0.0; }
-bool OrvennaAudioProcessor::acceptsMidi() const { return false; }
-bool OrvennaAudioProcessor::producesMidi() const { return false; }
-bool OrvennaAudioProcessor::isMidiEffect() const { return false; }
-bool OrvennaAudioProcessor::hasEditor() const { return true; }
+double OrvennaAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+bool OrvennaAudioProcessor::acceptsMidi() const
+{
+    return false;
+}
+bool OrvennaAudioProcessor::producesMidi() const
+{
+    return false;
+}
+bool OrvennaAudioProcessor::isMidiEffect() const
+{
+    return false;
+}
+bool OrvennaAudioProcessor::hasEditor() const
+{
+    return true;
+}
 
 bool OrvennaAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -165,7 +182,7 @@ bool OrvennaAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
         return false;
 
     return layouts.getMainInputChannelSet() == juce::AudioChannelSet::stereo()
-        && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+           && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -56,9 +56,9 @@ bool stateHasAllParameters (const juce::ValueTree& state);
     reading 0.31. */
 void showAppliedValuesToHost (juce::AudioProcessorValueTreeState& tree);
 
-/** After a state or a program is applied: runs showAppliedValuesToHost and tells the host that the
-    current program may have changed, on the message thread once the host's call has returned (a host
-    may not take notifications from inside its own state call). Never on the audio thread. */
+/** After a state or a program is applied: runs showAppliedValuesToHost on the message thread once
+    the host's call has returned (a host may not take notifications from inside its own state call).
+    Never on the audio thread. */
 class HostValueSync : public juce::AsyncUpdater
 {
 public:

@@ -20,8 +20,7 @@ const juce::Identifier parameterValueProperty { "value" };
 bool hasParameterChild (const juce::ValueTree& state, const juce::String& parameterId)
 {
     for (const auto& child : state)
-        if (child.hasType (parameterChildType)
-            && child.hasProperty (parameterValueProperty)
+        if (child.hasType (parameterChildType) && child.hasProperty (parameterValueProperty)
             && child.getProperty (parameterIdProperty).toString() == parameterId)
             return true;
 
@@ -62,9 +61,8 @@ bool ostrevane::orvenna::plugin::stateHasAllParameters (const juce::ValueTree& s
 {
     const auto& definitions = ostrevane::orvenna::parameters::getParameterDefinitions();
 
-    return std::all_of (definitions.begin(), definitions.end(), [&state] (const auto& definition) {
-        return hasParameterChild (state, juce::String (definition.id));
-    });
+    return std::all_of (definitions.begin(), definitions.end(),
+                        [&state] (const auto& definition) { return hasParameterChild (state, juce::String (definition.id)); });
 }
 
 void ostrevane::orvenna::plugin::showAppliedValuesToHost (juce::AudioProcessorValueTreeState& tree)
@@ -85,9 +83,6 @@ void ostrevane::orvenna::plugin::showAppliedValuesToHost (juce::AudioProcessorVa
 void ostrevane::orvenna::plugin::HostValueSync::handleAsyncUpdate()
 {
     showAppliedValuesToHost (tree);
-    // The host's program list follows the program that the restored preset name matches, so a host
-    // does not switch to a program it believes is not current (wiping the edits made after it).
-    tree.processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
 }
 
 int OrvennaAudioProcessor::getNumPrograms()

@@ -29,8 +29,14 @@ bool isSafeToScan (const juce::String& text)
     return ! exceedsSizeLimit (text) && isValidUtf8 (text);
 }
 
-bool isDecimalDigit (juce::juce_wchar c) { return c >= '0' && c <= '9'; }
-bool isHexDigit (juce::juce_wchar c) { return juce::CharacterFunctions::getHexDigitValue (c) >= 0; }
+bool isDecimalDigit (juce::juce_wchar c)
+{
+    return c >= '0' && c <= '9';
+}
+bool isHexDigit (juce::juce_wchar c)
+{
+    return juce::CharacterFunctions::getHexDigitValue (c) >= 0;
+}
 
 //==============================================================================
 // The JSON reader gathers a number's integer part in a 64-bit integer and its exponent in a
@@ -86,8 +92,7 @@ bool skipUntilAfter (Cursor& p, const char* literal)
 
 bool isNameCharacter (juce::juce_wchar c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDecimalDigit (c)
-        || c == '_' || c == ':' || c == '.' || c == '-';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDecimalDigit (c) || c == '_' || c == ':' || c == '.' || c == '-';
 }
 
 bool skipName (Cursor& p)
@@ -183,10 +188,13 @@ bool skipAttributes (Cursor& p)
 }
 } // namespace
 
-bool isJsonWithinLimits (const juce::String& text)
+JsonLimitProblem findJsonLimitProblem (const juce::String& text)
 {
-    if (! isSafeToScan (text))
-        return false;
+    if (exceedsSizeLimit (text))
+        return JsonLimitProblem::tooLarge;
+
+    if (! isValidUtf8 (text))
+        return JsonLimitProblem::notUtf8;
 
     int depth = 0;
     juce::juce_wchar quote = 0;
@@ -217,7 +225,7 @@ bool isJsonWithinLimits (const juce::String& text)
             depth = std::max (0, depth - 1);
 
         if (depth > maxNestingDepth)
-            return false;
+            return JsonLimitProblem::nestedTooDeep;
 
         if (isDecimalDigit (c))
         {
@@ -228,14 +236,19 @@ bool isJsonWithinLimits (const juce::String& text)
             }
 
             if (++digits > digitLimit)
-                return false;
+                return JsonLimitProblem::numberTooLong;
         }
 
         beforeThat = before;
         before = c;
     }
 
-    return true;
+    return JsonLimitProblem::none;
+}
+
+bool isJsonWithinLimits (const juce::String& text)
+{
+    return findJsonLimitProblem (text) == JsonLimitProblem::none;
 }
 
 bool isXmlWithinLimits (const juce::String& text)

@@ -16,6 +16,18 @@ namespace ostrevane::orvenna::presets
 inline constexpr int maxDocumentBytes = 256 * 1024;
 inline constexpr int maxNestingDepth = 32;
 
+/** The first limit a JSON text breaks, checked in this order. */
+enum class JsonLimitProblem
+{
+    none,
+    tooLarge,      // more than maxDocumentBytes
+    notUtf8,       // not valid UTF-8
+    nestedTooDeep, // more than maxNestingDepth levels of objects and arrays
+    numberTooLong  // a number with more digits than the JSON reader can hold
+};
+
+JsonLimitProblem findJsonLimitProblem (const juce::String& text);
+
 /** True when the text is valid UTF-8, small enough, nests no deeper than the limit and holds no number whose
     digits would overflow the framework's JSON number reader. Strings are skipped as the JSON
     reader skips them, so brackets and digits inside them do not count. */

@@ -28,12 +28,12 @@ struct LaneField
 };
 
 /** A lane object's members in reading and writing order, with the parameter each one drives. */
-const std::array<LaneField, parameters::numLaneParameters> laneFields {{
+const std::array<LaneField, parameters::numLaneParameters> laneFields { {
     { "enabled", parameters::LaneParameter::enabled, LaneFieldKind::Switch },
     { "rate", parameters::LaneParameter::rate, LaneFieldKind::Index },
     { "depth", parameters::LaneParameter::depth, LaneFieldKind::Amount },
     { "shape", parameters::LaneParameter::shape, LaneFieldKind::Index },
-}};
+} };
 
 struct PendingValue
 {
@@ -48,11 +48,20 @@ juce::String idText (parameters::ParameterIndex parameter)
     return juce::String (parameters::idOf (parameter));
 }
 
-bool isAbsent (const juce::var& value) { return value.isVoid() || value.isUndefined(); }
+bool isAbsent (const juce::var& value)
+{
+    return value.isVoid() || value.isUndefined();
+}
 
 // The framework counts arrays as objects too; a JSON object is the one holding a DynamicObject.
-bool isJsonObject (const juce::var& value) { return value.getDynamicObject() != nullptr; }
-bool isNumber (const juce::var& value) { return value.isInt() || value.isInt64() || value.isDouble(); }
+bool isJsonObject (const juce::var& value)
+{
+    return value.getDynamicObject() != nullptr;
+}
+bool isNumber (const juce::var& value)
+{
+    return value.isInt() || value.isInt64() || value.isDouble();
+}
 
 /** A document number as a float; numbers beyond the float range end at its largest value
     (the parameter's range clamps them far lower anyway). */
@@ -228,8 +237,9 @@ juce::String presetToJson (juce::AudioProcessorValueTreeState& tree, const juce:
         const juce::var laneObject (lane);
 
         for (const auto& field : laneFields)
-            lane->setProperty (field.key, laneFieldValue (rawValue (tree, parameters::laneParameter (binding.lane, field.parameter)),
-                                                          field.kind));
+            lane->setProperty (
+                field.key,
+                laneFieldValue (rawValue (tree, parameters::laneParameter (binding.lane, field.parameter)), field.kind));
 
         motion->setProperty (juce::String (binding.laneKey.data(), binding.laneKey.size()), laneObject);
     }

@@ -17,7 +17,16 @@ struct PresetFieldBinding
     parameters::ParameterIndex parameter;
 };
 
-inline constexpr int numPresetFields = 26;
+/** How many parameters of the table carry a preset key. */
+constexpr int countPresetFields()
+{
+    int count = 0;
+    for (const auto& row : parameters::parameterRows)
+        count += row.presetKey.empty() ? 0 : 1;
+    return count;
+}
+
+inline constexpr int numPresetFields = countPresetFields();
 
 /** The parameters of the table that carry a preset key, in table order. */
 constexpr std::array<PresetFieldBinding, numPresetFields> makePresetFieldBindings()

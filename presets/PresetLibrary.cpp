@@ -46,8 +46,7 @@ bool replaceFileText (const juce::File& target, const juce::String& text)
 
     const auto sibling = fileInside (target.getParentDirectory(),
                                      "." + target.getFileName() + "."
-                                         + juce::String::toHexString (juce::Random::getSystemRandom().nextInt())
-                                         + ".tmp");
+                                         + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()) + ".tmp");
     const juce::TemporaryFile temporary (target, sibling);
 
     {
@@ -64,7 +63,7 @@ bool replaceFileText (const juce::File& target, const juce::String& text)
     }
 
     return temporary.getFile().getSize() == static_cast<juce::int64> (bytes.getDataSize())
-        && temporary.overwriteTargetFileWithTemporary();
+           && temporary.overwriteTargetFileWithTemporary();
 }
 
 /** The file's text, or nothing when it cannot be opened or is larger than any document we accept
@@ -147,6 +146,24 @@ std::vector<PresetEntry> listPresets (const juce::File& directory)
     return entries;
 }
 
+std::optional<PresetEntry> findPreset (const juce::File& directory, const juce::String& name)
+{
+    const auto wanted = name.trim();
+
+    const auto entries = listPresets (directory);
+
+    for (const auto& entry : entries)
+        if (entry.name.equalsIgnoreCase (wanted))
+            return entry;
+
+    // A user preset is also found by its file's name, which may differ from the name it shows.
+    for (const auto& entry : entries)
+        if (! entry.isFactory && entry.file.getFileNameWithoutExtension().equalsIgnoreCase (wanted))
+            return entry;
+
+    return std::nullopt;
+}
+
 juce::String readPresetDisplayName (const juce::File& file)
 {
     const auto text = readDocumentText (file);
@@ -167,15 +184,17 @@ PresetLoadResult loadPresetFromFile (juce::AudioProcessorValueTreeState& tree, c
     return applyPresetJson (tree, readDocumentText (file));
 }
 
-PresetSaveResult savePresetToDirectory (juce::AudioProcessorValueTreeState& tree,
-                                        const juce::String& name,
+PresetSaveResult savePresetToDirectory (juce::AudioProcessorValueTreeState& tree, const juce::String& name,
                                         const juce::File& directory)
 {
     if (directory.createDirectory().failed())
         return { false, {}, "Could not create preset directory: " + directory.getFullPathName() };
 
-    const auto file = presetFileFor (directory, name);
+    return savePresetToFile (tree, name, presetFileFor (directory, name));
+}
 
+PresetSaveResult savePresetToFile (juce::AudioProcessorValueTreeState& tree, const juce::String& name, const juce::File& file)
+{
     if (! replaceFileText (file, presetToJson (tree, name)))
         return { false, file, "Could not write preset file: " + file.getFullPathName() };
 

@@ -5,9 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-renderer=build/tools/render/orvenna-render
+renderer=${ORVENNA_RENDERER:-build/tools/render/orvenna-render}
 loop=demo/drum-loop.wav
-out=build/demo
+out=${ORVENNA_DEMO_DIR:-build/demo}
 
 if [ ! -x "$renderer" ]; then
     echo "render-demo: $renderer is missing; run tools/build.sh first" >&2
@@ -15,11 +15,17 @@ if [ ! -x "$renderer" ]; then
 fi
 
 mkdir -p "$out"
+rendered=0
 while IFS= read -r preset; do
     # "Punchy Drums" becomes punchy-drums.wav and punchy-drums.png
     name=$(printf '%s' "$preset" | tr '[:upper:]' '[:lower:]' | tr -c 'a-z0-9' '-')
     "$renderer" "$loop" "$out/$name.wav" --preset "$preset" --plot "$out/$name.png" --float
     echo
-done < <("$renderer" --list-presets)
+    rendered=$((rendered + 1))
+done < <("$renderer" --list-presets | sed -n 's/[[:space:]]\{1,\}factory$//p') # factory lines, name only
 
+if [ "$rendered" -eq 0 ]; then
+    echo "render-demo: the renderer listed no factory preset" >&2
+    exit 1
+fi
 echo "Demo renders are in $out/"

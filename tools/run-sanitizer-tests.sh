@@ -14,10 +14,12 @@ jobs=$(nproc)
 run_asan() {
     configure_asan_build
     cmake --build build-asan -j"$jobs"
-    # The LV2 tool tests run Debian's uninstrumented jalv and lv2info, which cannot load an
-    # instrumented plug-in; the lilv and JUCE-hosted LV2 tests cover that bundle here.
+    # The LV2 tool tests and the Ardour tests run Debian's uninstrumented programs (jalv, lv2info,
+    # Ardour), which cannot load an instrumented plug-in; the lilv and JUCE-hosted tests cover the
+    # bundles here. The recorded output digests are those of the GCC build, not of clang's.
     with_virtual_screen \
-        ctest --test-dir build-asan --output-on-failure --timeout 900 -j"$jobs" -E '^lv2_tools\.'
+        ctest --test-dir build-asan --output-on-failure --timeout 900 -j"$jobs" \
+            -E '^lv2_tools\.|Ardour|^ReferenceOutput\.'
 }
 
 run_tsan() {

@@ -14,9 +14,7 @@ namespace ostrevane::orvenna::ui
 /** The engine selector: a row of seven engine nodes, the selected one filled. Clicking a node
     selects that engine; while cycling is on, the cycler's engine glows green and a ring at the
     left fills with the same glow. */
-class EngineCyclerComponent : public juce::Component,
-                              public juce::SettableTooltipClient,
-                              private juce::Timer
+class EngineCyclerComponent : public juce::Component, public juce::SettableTooltipClient, private juce::Timer
 {
 public:
     using CyclePositionProvider = std::function<int()>;

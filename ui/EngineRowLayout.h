@@ -17,12 +17,16 @@ struct EngineNodeLabel
 };
 
 /** By engine index, the order of the engine choice. */
-inline constexpr std::array<EngineNodeLabel, numEngineNodes> engineNodeLabels {{
-    { "N", "Noise" }, { "I", "Impulse" }, { "F", "FM" }, { "W", "Wave" },
-    { "A", "Additive" }, { "R", "Air" }, { "C", "Click" } }};
+inline constexpr std::array<EngineNodeLabel, numEngineNodes> engineNodeLabels { { { "N", "Noise" },
+                                                                                  { "I", "Impulse" },
+                                                                                  { "F", "FM" },
+                                                                                  { "W", "Wave" },
+                                                                                  { "A", "Additive" },
+                                                                                  { "R", "Air" },
+                                                                                  { "C", "Click" } } };
 
-inline constexpr std::array<juce::uint32, numEngineNodes> engineNodeColours {
-    0xff486c56, 0xff8c5f7d, 0xff7c6a84, 0xff7890a8, 0xff558782, 0xff6e7d8c, 0xff826978 };
+inline constexpr std::array<juce::uint32, numEngineNodes> engineNodeColours { 0xff486c56, 0xff8c5f7d, 0xff7c6a84, 0xff7890a8,
+                                                                              0xff558782, 0xff6e7d8c, 0xff826978 };
 
 /** The row is 306 pixels wide: a 28-pixel slot for the cycle indicator, a 10-pixel gap and seven
     28-pixel nodes 40 pixels apart. It is centred in the width less 8 pixels at each side. */
@@ -43,17 +47,14 @@ struct EngineRowLayout
     static constexpr float nameHeight = 14.0f;
 
     explicit EngineRowLayout (int componentWidth)
-        : left (static_cast<float> (juce::jmax (0, componentWidth - 2 * static_cast<int> (sideMargin))) / 2.0f
-                + sideMargin - rowWidth / 2.0f)
+        : left (static_cast<float> (juce::jmax (0, componentWidth - 2 * static_cast<int> (sideMargin))) / 2.0f + sideMargin
+                - rowWidth / 2.0f)
     {
     }
 
     float nodeX (int engine) const { return left + firstNodeOffset + nodePitch * static_cast<float> (engine); }
 
-    juce::Rectangle<float> nodeBounds (int engine) const
-    {
-        return { nodeX (engine), nodeTop, nodeDiameter, nodeDiameter };
-    }
+    juce::Rectangle<float> nodeBounds (int engine) const { return { nodeX (engine), nodeTop, nodeDiameter, nodeDiameter }; }
 
     /** The node's square widened by 4 pixels at each side and reaching up to the top edge. */
     juce::Rectangle<float> hitBox (int engine) const
@@ -73,8 +74,8 @@ struct EngineRowLayout
     juce::Rectangle<int> letterBounds (int engine) const
     {
         const auto node = nodeBounds (engine);
-        return { juce::roundToInt (node.getX()), static_cast<int> (nodeTop),
-                 static_cast<int> (nodeDiameter), static_cast<int> (nodeDiameter) };
+        return { juce::roundToInt (node.getX()), static_cast<int> (nodeTop), static_cast<int> (nodeDiameter),
+                 static_cast<int> (nodeDiameter) };
     }
 
     /** The engine's name, centred under its node. */

@@ -29,9 +29,9 @@ struct KnobStyle
 };
 
 inline constexpr KnobStyle primaryKnobStyle { 48.0f, 0.62f, 9.0f, 5.0f, true, 3.0f, 2.2f, 0.44f, 0.18f,
-                                              2.2f, 0.08f, 2.6f, 3.4f, 3.2f, 2.2f, 6.6f, 3.8f };
-inline constexpr KnobStyle standardKnobStyle { 34.0f, 0.5f, 7.0f, 4.0f, false, 2.0f, 1.6f, 0.36f, 0.13f,
-                                               1.6f, 0.06f, 2.1f, 2.8f, 2.5f, 1.7f, 5.4f, 3.2f };
+                                              2.2f,  0.08f, 2.6f, 3.4f, 3.2f, 2.2f, 6.6f, 3.8f };
+inline constexpr KnobStyle standardKnobStyle { 34.0f, 0.5f,  7.0f, 4.0f, false, 2.0f, 1.6f, 0.36f, 0.13f,
+                                               1.6f,  0.06f, 2.1f, 2.8f, 2.5f,  1.7f, 5.4f, 3.2f };
 
 /** The knob leaves room for its arcs: 7 pixels at each side and 5 above and below. */
 inline constexpr float knobSideMargin = 7.0f;
@@ -45,10 +45,7 @@ struct KnobGeometry
     float arcRadius;   // track, value arc and tip
     float trailRadius; // trail dots, just inside the arc
 
-    juce::Rectangle<float> body() const
-    {
-        return { centre.x - radius, centre.y - radius, diameter, diameter };
-    }
+    juce::Rectangle<float> body() const { return { centre.x - radius, centre.y - radius, diameter, diameter }; }
 };
 
 /** Where the knob sits in the slider area (x, y, width, height). Never negative for tiny areas. */

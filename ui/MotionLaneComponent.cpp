@@ -11,8 +11,9 @@ namespace
 using Tree = juce::AudioProcessorValueTreeState;
 
 /** Short forms of the tempo divisions and LFO shapes, in choice order (item ID = index + 1). */
-const juce::StringArray rateItems { "4b", "2b", "1b", "1/2", "1/4", "1/8", "1/16", "1/32",
-                                    "1/4T", "1/8T", "1/16T", "1/4D", "1/8D" };
+const juce::StringArray rateItems {
+    "4b", "2b", "1b", "1/2", "1/4", "1/8", "1/16", "1/32", "1/4T", "1/8T", "1/16T", "1/4D", "1/8D"
+};
 const juce::StringArray shapeItems { "Sin", "Tri", "Saw", "Sqr", "S&H" };
 
 constexpr float labelFontHeight = 8.5f;
@@ -27,8 +28,7 @@ void styleChoiceBox (juce::ComboBox& box, const juce::StringArray& items)
 }
 } // namespace
 
-MotionLaneComponent::MotionLaneComponent (Tree& tree, juce::String label, juce::String idBase)
-    : labelText (std::move (label))
+MotionLaneComponent::MotionLaneComponent (Tree& tree, juce::String label, juce::String idBase) : labelText (std::move (label))
 {
     enableButton.setClickingTogglesState (true);
     enableButton.setColour (juce::TextButton::buttonColourId, palette::controlFill.withAlpha (0.9f));
@@ -94,8 +94,7 @@ void MotionLaneComponent::paint (juce::Graphics& g)
     const auto layout = computeMotionLaneLayout (getWidth(), getHeight(), compact);
     g.setColour (enableButton.getToggleState() ? palette::accentLight : palette::amber);
     g.setFont (makeFont (labelFontHeight, true));
-    g.drawText (labelText, layout.label,
-                compact ? juce::Justification::centredRight : juce::Justification::centred, true);
+    g.drawText (labelText, layout.label, compact ? juce::Justification::centredRight : juce::Justification::centred, true);
 }
 
 void MotionLaneComponent::resized()

@@ -94,8 +94,8 @@ void drawKnobBody (juce::Graphics& g, const KnobGeometry& knob, const KnobStyle&
     g.setColour (juce::Colours::black.withAlpha (style.shadowAlpha));
     g.fillEllipse (left - growth, top + style.shadowDrop - growth, d + 2.0f * growth, d + 2.0f * growth);
 
-    juce::ColourGradient bodyGradient (juce::Colour (0xff4c4a4d), left + 0.34f * d, top + 0.16f * d,
-                                       juce::Colour (0xff131116), left + 0.64f * d, top + d, false);
+    juce::ColourGradient bodyGradient (juce::Colour (0xff4c4a4d), left + 0.34f * d, top + 0.16f * d, juce::Colour (0xff131116),
+                                       left + 0.64f * d, top + d, false);
     bodyGradient.addColour (0.54, juce::Colour (0xff28252b));
     g.setGradientFill (bodyGradient);
     g.fillEllipse (body);
@@ -108,13 +108,13 @@ void drawKnobBody (juce::Graphics& g, const KnobGeometry& knob, const KnobStyle&
     g.setColour (juce::Colours::black.withAlpha (0.64f));
     g.drawEllipse (body, style.rimThickness);
     g.setColour (juce::Colours::white.withAlpha (style.innerRimAlpha));
-    g.drawEllipse ({ left + innerRimInset, top + innerRimInset,
-                     juce::jmax (0.0f, d - 2.0f * innerRimInset), juce::jmax (0.0f, d - 2.0f * innerRimInset) },
+    g.drawEllipse ({ left + innerRimInset, top + innerRimInset, juce::jmax (0.0f, d - 2.0f * innerRimInset),
+                     juce::jmax (0.0f, d - 2.0f * innerRimInset) },
                    1.0f);
 }
 
-void drawTrail (juce::Graphics& g, const KnobGeometry& knob, const PhosphorSlider& slider, juce::Colour accent,
-                float startAngle, float endAngle)
+void drawTrail (juce::Graphics& g, const KnobGeometry& knob, const PhosphorSlider& slider, juce::Colour accent, float startAngle,
+                float endAngle)
 {
     const auto now = slider.currentTimeMs();
     for (const auto& point : slider.getTrail())
@@ -127,8 +127,8 @@ void drawTrail (juce::Graphics& g, const KnobGeometry& knob, const PhosphorSlide
         const auto angle = angleAt (juce::jlimit (0.0f, 1.0f, point.proportion), startAngle, endAngle);
         const auto diameter = 1.0f + 1.3f * fade;
         g.setColour (accent.withAlpha (0.55f * fade));
-        g.fillEllipse (juce::Rectangle<float> (diameter, diameter)
-                           .withCentre (pointOnCircle (knob.centre, knob.trailRadius, angle)));
+        g.fillEllipse (
+            juce::Rectangle<float> (diameter, diameter).withCentre (pointOnCircle (knob.centre, knob.trailRadius, angle)));
     }
 }
 
@@ -183,16 +183,16 @@ juce::Font PhosphorLookAndFeel::getTextButtonFont (juce::TextButton&, int button
     return makeFont (buttonHeight > 20 ? 11.0f : 9.0f, true);
 }
 
-void PhosphorLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,
-                                            bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+void PhosphorLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool shouldDrawButtonAsHighlighted,
+                                            bool shouldDrawButtonAsDown)
 {
     const auto width = button.getWidth();
     const auto height = button.getHeight();
     const auto toggledOn = button.getToggleState();
     const auto& text = button.getButtonText();
 
-    const juce::Rectangle<int> dot { width - toggleDotCentreFromRight - toggleDotDiameter / 2,
-                                     height / 2 - toggleDotDiameter / 2, toggleDotDiameter, toggleDotDiameter };
+    const juce::Rectangle<int> dot { width - toggleDotCentreFromRight - toggleDotDiameter / 2, height / 2 - toggleDotDiameter / 2,
+                                     toggleDotDiameter, toggleDotDiameter };
     g.setColour (buttonFillColour (button, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown));
     g.fillEllipse (dot.toFloat());
     g.setColour (juce::Colours::white.withAlpha (0.88f));
@@ -213,8 +213,8 @@ juce::Font PhosphorLookAndFeel::getPopupMenuFont()
     return makeFont (comboFontHeight);
 }
 
-void PhosphorLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown,
-                                        int, int, int, int, juce::ComboBox& box)
+void PhosphorLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int, int, int, int,
+                                        juce::ComboBox& box)
 {
     const auto area = insetByHalfPixel (width, height);
     g.setColour (isButtonDown ? palette::accentPressed : box.findColour (juce::ComboBox::backgroundColourId));
@@ -245,9 +245,8 @@ void PhosphorLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label
     label.setJustificationType (juce::Justification::centredLeft);
 }
 
-void PhosphorLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
-                                            float sliderPosProportional, float rotaryStartAngle,
-                                            float rotaryEndAngle, juce::Slider& slider)
+void PhosphorLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPosProportional,
+                                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
 {
     const auto* phosphorSlider = dynamic_cast<const PhosphorSlider*> (&slider);
     const auto isPrimary = phosphorSlider != nullptr && phosphorSlider->getEmphasis() == PhosphorSlider::Emphasis::primary;

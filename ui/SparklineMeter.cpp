@@ -141,8 +141,7 @@ SparklinePicture pictureOf (const SparklineMeterState& state)
 juce::Rectangle<float> SparklineLayout::cell (int column, int row) const
 {
     return { gridLeft + static_cast<float> (column) * columnWidth + columnInset,
-             gridBottom - static_cast<float> (row) * rowHeight,
-             juce::jmax (columnWidth - cellGap, 1.0f),
+             gridBottom - static_cast<float> (row) * rowHeight, juce::jmax (columnWidth - cellGap, 1.0f),
              juce::jmax (rowHeight - 1.0f, 1.0f) };
 }
 
@@ -158,7 +157,8 @@ SparklineLayout computeSparklineLayout (int width, int height)
     const auto gridHeight = static_cast<float> (juce::jmax (0, innerHeight - margin));
     layout.gridBottom = gridHeight + 2.0f * margin;
     layout.rowHeight = gridHeight / static_cast<float> (sparklineRows);
-    layout.columnWidth = static_cast<float> (juce::jmax (0, innerWidth - labelWidth - margin)) / static_cast<float> (sparklineColumns);
+    layout.columnWidth =
+        static_cast<float> (juce::jmax (0, innerWidth - labelWidth - margin)) / static_cast<float> (sparklineColumns);
     return layout;
 }
 

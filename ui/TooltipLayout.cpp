@@ -67,8 +67,7 @@ juce::StringArray wrapTooltipText (const juce::String& text, const juce::Font& f
     return lines;
 }
 
-juce::Rectangle<int> computeTooltipBounds (const juce::String& text, juce::Point<int> pointer,
-                                           juce::Rectangle<int> parentArea)
+juce::Rectangle<int> computeTooltipBounds (const juce::String& text, juce::Point<int> pointer, juce::Rectangle<int> parentArea)
 {
     const auto font = tooltipFont();
     const auto lines = wrapTooltipText (text, font, tooltipMaxLineWidth);

@@ -16,8 +16,7 @@ juce::Font tooltipFont();
 juce::StringArray wrapTooltipText (const juce::String& text, const juce::Font& font, float maxWidth);
 
 /** The tooltip box beside the pointer, on the side facing the middle of parentArea, kept inside it. */
-juce::Rectangle<int> computeTooltipBounds (const juce::String& text, juce::Point<int> pointer,
-                                           juce::Rectangle<int> parentArea);
+juce::Rectangle<int> computeTooltipBounds (const juce::String& text, juce::Point<int> pointer, juce::Rectangle<int> parentArea);
 
 /** Where line lineIndex of a tooltip box width pixels wide is drawn. */
 juce::Rectangle<int> tooltipLineBounds (int lineIndex, int width);

@@ -16,8 +16,7 @@ constexpr float heldCellOverlayMix = 0.24f;
 } // namespace
 
 WaveformSparklineComponent::WaveformSparklineComponent (juce::String labelTextToUse, ValuesProvider valuesProviderToUse,
-                                                        juce::Colour barColourToUse,
-                                                        const OverlayProvider& overlayProviderToUse,
+                                                        juce::Colour barColourToUse, const OverlayProvider& overlayProviderToUse,
                                                         juce::Colour overlayColourToUse)
     : labelText (std::move (labelTextToUse)),
       valuesProvider (std::move (valuesProviderToUse)),

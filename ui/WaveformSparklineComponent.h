@@ -11,9 +11,7 @@ namespace ostrevane::orvenna::ui
 
 /** An LED-style level meter: a 58 × 15 grid whose columns follow the 16 segment peaks of the
     latest audio block, with a slowly falling held cell per column brightened by an overlay value. */
-class WaveformSparklineComponent : public juce::Component,
-                                   public juce::SettableTooltipClient,
-                                   private juce::Timer
+class WaveformSparklineComponent : public juce::Component, public juce::SettableTooltipClient, private juce::Timer
 {
 public:
     using ValuesProvider = std::function<SparklineValues()>;

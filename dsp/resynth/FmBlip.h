@@ -46,8 +46,8 @@ struct FmBlip
         if (! clock.running())
             return 0.0f;
 
-        const float out = std::sin (indexEnvelope.current() * index * std::sin (modulatorPhase) + carrierPhase)
-                        * amplitude.current();
+        const float out =
+            std::sin (indexEnvelope.current() * index * std::sin (modulatorPhase) + carrierPhase) * amplitude.current();
         indexEnvelope.advance();
         amplitude.advance();
 

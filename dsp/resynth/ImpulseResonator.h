@@ -13,7 +13,8 @@ namespace ostrevane::orvenna::dsp::resynth
 struct ImpulseResonator
 {
     explicit ImpulseResonator (double sampleRate)
-        : rate (static_cast<float> (sampleRate)), maximumLength (static_cast<std::uint64_t> (2.0 * sampleRate))
+        : rate (static_cast<float> (sampleRate)),
+          maximumLength (static_cast<std::uint64_t> (2.0 * sampleRate))
     {
         updateTuning();
     }

@@ -12,7 +12,10 @@ namespace ostrevane::orvenna::dsp::resynth
 /** A decaying white-noise burst. */
 struct NoiseBurst
 {
-    explicit NoiseBurst (double sampleRate) : rate (sampleRate) { clock.length = dspmath::burstLengthInSamples (durationMs, rate); }
+    explicit NoiseBurst (double sampleRate) : rate (sampleRate)
+    {
+        clock.length = dspmath::burstLengthInSamples (durationMs, rate);
+    }
 
     void setDuration (float milliseconds) noexcept
     {

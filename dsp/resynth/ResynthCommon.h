@@ -73,7 +73,10 @@ struct BurstClock
 };
 
 /** Exponent of the falling envelope shared by the FM, Waveshape and Additive bursts. */
-inline float burstDecayRate (float decay) noexcept { return 8.0f - decay * 6.0f; }
+inline float burstDecayRate (float decay) noexcept
+{
+    return 8.0f - decay * 6.0f;
+}
 
 /** Advances a phase in cycles, wrapping when it reaches 1. */
 inline float advanceCycles (float phase, float increment) noexcept

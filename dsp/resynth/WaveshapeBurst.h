@@ -13,8 +13,7 @@ namespace ostrevane::orvenna::dsp::resynth
 /** Saturated noise-and-tone burst. */
 struct WaveshapeBurst
 {
-    explicit WaveshapeBurst (double sampleRate)
-        : rate (static_cast<float> (sampleRate)), toneIncrement (toneHz / rate)
+    explicit WaveshapeBurst (double sampleRate) : rate (static_cast<float> (sampleRate)), toneIncrement (toneHz / rate)
     {
         clock.length = dspmath::burstLengthInSamples (durationMs, sampleRate);
     }

@@ -69,10 +69,9 @@ std::string cleanFolder (const char* folder)
     keeps its user presets). */
 std::string environmentFor (const fs::path& home)
 {
-    return "HOME=" + quoted (home.string()) + " XDG_CONFIG_HOME=" + quoted ((home / ".config").string())
-           + " XDG_CACHE_HOME=" + quoted ((home / ".cache").string())
-           + " VST3_PATH=" + quoted (cleanFolder (ORVENNA_ARDOUR_VST3_FOLDER))
-           + " LV2_PATH=" + quoted ((home / ".lv2").string() + ":" + cleanFolder (ORVENNA_ARDOUR_LV2_FOLDER));
+    return "HOME=" + quoted (home.string()) + " XDG_CONFIG_HOME=" + quoted ((home / ".config").string()) + " XDG_CACHE_HOME="
+           + quoted ((home / ".cache").string()) + " VST3_PATH=" + quoted (cleanFolder (ORVENNA_ARDOUR_VST3_FOLDER))
+           + " LV2_PATH=" + quoted ((home / ".lv2").string() + ":" + cleanFolder (ORVENNA_ARDOUR_LV2_FOLDER) + ":/usr/lib/lv2");
 }
 
 } // namespace
@@ -140,8 +139,8 @@ bool ArdourHome::scanVst3 (std::string& log) const
     return result.exitStatus == 0;
 }
 
-SessionRun ArdourHome::runOnce (const fs::path& sessionFolder, const std::string& format, const fs::path& input,
-                                long numFrames, const std::vector<std::string>& steps) const
+SessionRun ArdourHome::runOnce (const fs::path& sessionFolder, const std::string& format, const fs::path& input, long numFrames,
+                                const std::vector<std::string>& steps) const
 {
     // A run that hangs (Ardour waiting on itself) ends after three minutes and fails.
     auto command = environmentFor (home) + " timeout 180 ardour7-lua "
@@ -164,8 +163,8 @@ SessionRun ArdourHome::runOnce (const fs::path& sessionFolder, const std::string
     return run;
 }
 
-SessionRun ArdourHome::run (const fs::path& sessionFolder, const std::string& format, const fs::path& input,
-                            long numFrames, const std::vector<std::string>& steps) const
+SessionRun ArdourHome::run (const fs::path& sessionFolder, const std::string& format, const fs::path& input, long numFrames,
+                            const std::vector<std::string>& steps) const
 {
     const auto backup = sessionFolder.string() + ".before";
     const auto existed = fs::exists (sessionFolder);

@@ -42,16 +42,14 @@ public:
 
     /** Runs the session script: a session in sessionFolder (created when missing) with Orvenna in
         the format, the player fed from input (raw stereo floats, numFrames long), then the steps. */
-    SessionRun run (const std::filesystem::path& sessionFolder, const std::string& format,
-                    const std::filesystem::path& input, long numFrames,
-                    const std::vector<std::string>& steps) const;
+    SessionRun run (const std::filesystem::path& sessionFolder, const std::string& format, const std::filesystem::path& input,
+                    long numFrames, const std::vector<std::string>& steps) const;
 
     const std::filesystem::path& folder() const { return home; }
 
 private:
-    SessionRun runOnce (const std::filesystem::path& sessionFolder, const std::string& format,
-                        const std::filesystem::path& input, long numFrames,
-                        const std::vector<std::string>& steps) const;
+    SessionRun runOnce (const std::filesystem::path& sessionFolder, const std::string& format, const std::filesystem::path& input,
+                        long numFrames, const std::vector<std::string>& steps) const;
 
     std::filesystem::path home;
 };

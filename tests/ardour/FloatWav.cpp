@@ -93,7 +93,8 @@ double rmsDecibelsOf (const std::vector<float>& samples)
 int countHits (const FloatWav& wav, const std::vector<long>& onsetFrames)
 {
     const auto window = static_cast<long> (wav.sampleRate) / 50;
-    const auto peakBetween = [&wav] (long first, long last) {
+    const auto peakBetween = [&wav] (long first, long last)
+    {
         first = std::clamp (first, 0L, wav.numFrames());
         last = std::clamp (last, 0L, wav.numFrames());
         float peak = 0.0f;
@@ -102,9 +103,9 @@ int countHits (const FloatWav& wav, const std::vector<long>& onsetFrames)
         return peak;
     };
 
-    return static_cast<int> (std::count_if (onsetFrames.begin(), onsetFrames.end(), [&] (long onset) {
-        return peakBetween (onset, onset + window) >= 2.0f * peakBetween (onset - window, onset);
-    }));
+    return static_cast<int> (std::count_if (
+        onsetFrames.begin(), onsetFrames.end(),
+        [&] (long onset) { return peakBetween (onset, onset + window) >= 2.0f * peakBetween (onset - window, onset); }));
 }
 
 long countDifferentSamples (const std::vector<float>& a, const std::vector<float>& b)

@@ -38,7 +38,7 @@ void fillWithHits (juce::AudioBuffer<float>& buffer, int firstSample)
 /** Keeps the optimiser from removing an allocation whose memory is never used. */
 void keep (void* pointer)
 {
-    asm volatile ("" : : "g"(pointer) : "memory");
+    asm volatile("" : : "g"(pointer) : "memory");
 }
 
 TEST (AllocationCounter, SeesEveryKindOfAllocation)

@@ -36,8 +36,7 @@ TEST (EngineCycler, RandomOrderFromAFreshEngine)
 TEST (EngineCycler, PingPongVisitsEachEndOncePerSweep)
 {
     EngineCycler cycler;
-    EXPECT_EQ (advanceMany (cycler, CycleMode::PingPong, 0, 14),
-               (std::vector<int> { 1, 2, 3, 4, 5, 6, 5, 4, 3, 2, 1, 0, 1, 2 }));
+    EXPECT_EQ (advanceMany (cycler, CycleMode::PingPong, 0, 14), (std::vector<int> { 1, 2, 3, 4, 5, 6, 5, 4, 3, 2, 1, 0, 1, 2 }));
 }
 
 TEST (EngineCycler, SequentialWrapsAndUnknownModesAreSequential)
@@ -69,8 +68,8 @@ TEST_P (CyclerHold, MovesOnAfterTheHold)
 }
 
 INSTANTIATE_TEST_SUITE_P (Holds, CyclerHold,
-                          ::testing::Values (HoldCase { 0, 1 }, HoldCase { 1, 2 }, HoldCase { 2, 4 },
-                                             HoldCase { 3, 8 }, HoldCase { 4, 1 }, HoldCase { -1, 1 }));
+                          ::testing::Values (HoldCase { 0, 1 }, HoldCase { 1, 2 }, HoldCase { 2, 4 }, HoldCase { 3, 8 },
+                                             HoldCase { 4, 1 }, HoldCase { -1, 1 }));
 
 TEST (WrapEngineIndex, WrapsBothWays)
 {

@@ -41,14 +41,10 @@ TEST_P (StepDetection, FiresOnTheExpectedSamplesOfTheStepOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, StepDetection,
-                          ::testing::Values (StepCase { 44100.0, 0.01f, { 0, 1 } },
-                                             StepCase { 44100.0, 1.0f, { 0, 1 } },
-                                             StepCase { 48000.0, 0.01f, { 0, 1 } },
-                                             StepCase { 48000.0, 0.5f, { 0, 1 } },
-                                             StepCase { 44100.0, 0.004f, { 1 } },
-                                             StepCase { 48000.0, 0.004f, { 1 } },
-                                             StepCase { 44100.0, 0.002f, {} },
-                                             StepCase { 48000.0, 0.002f, {} },
+                          ::testing::Values (StepCase { 44100.0, 0.01f, { 0, 1 } }, StepCase { 44100.0, 1.0f, { 0, 1 } },
+                                             StepCase { 48000.0, 0.01f, { 0, 1 } }, StepCase { 48000.0, 0.5f, { 0, 1 } },
+                                             StepCase { 44100.0, 0.004f, { 1 } }, StepCase { 48000.0, 0.004f, { 1 } },
+                                             StepCase { 44100.0, 0.002f, {} }, StepCase { 48000.0, 0.002f, {} },
                                              // Above 48 kHz the difference must grow by 1.5 per
                                              // 48 kHz period: 1.2247 per sample at 96 kHz, which the
                                              // fast follower's rise meets on three samples.
@@ -90,7 +86,7 @@ TEST (TransientShaper, OnlyTheDetectorInputDecides)
 TEST (EnvelopeFollower, MapsEnvelopeThroughSensitivityAndCeiling)
 {
     EnvelopeFollower follower (48000.0);
-    follower.setAttack (0.0f); // jumps to any larger input at once
+    follower.setAttack (0.0f);                       // jumps to any larger input at once
     EXPECT_FLOAT_EQ (follower.process (0.3f), 0.3f); // sensitivity 0.5: output = envelope
 
     follower.setSensitivity (1.0f);

@@ -151,8 +151,7 @@ TEST_P (GainChangeMeter, TakesTheLargestShapingChangeOfTheBlock)
 }
 
 INSTANTIATE_TEST_SUITE_P (Attack, GainChangeMeter,
-                          ::testing::Values (MeterCase { 15.0f, 1.0f }, MeterCase { -15.0f, -1.0f },
-                                             MeterCase { 0.0f, 0.0f }));
+                          ::testing::Values (MeterCase { 15.0f, 1.0f }, MeterCase { -15.0f, -1.0f }, MeterCase { 0.0f, 0.0f }));
 
 TEST_F (EngineFixture, QuietSamplesSayNothingAboutTheGain)
 {
@@ -169,7 +168,8 @@ TEST_F (EngineFixture, ActivityMeterJumpsUpAndFallsSlowly)
     const float peak = engine.getTransientActivity();
     EXPECT_GT (peak, 0.9f);
 
-    run (snapshot, 48000, [] (int, int) { return 0.0f; }, 48000); // the slow follower dies away
+    run (
+        snapshot, 48000, [] (int, int) { return 0.0f; }, 48000); // the slow follower dies away
     const float settled = engine.getTransientActivity();
     run (snapshot, 512, [] (int, int) { return 0.0f; });
     EXPECT_FLOAT_EQ (engine.getTransientActivity(), 0.95f * settled);

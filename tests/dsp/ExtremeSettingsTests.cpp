@@ -25,7 +25,7 @@ struct EngineFields
     float ParameterSnapshot::*second;
 };
 
-constexpr std::array<EngineFields, numResynthEngines> engineFields {{
+constexpr std::array<EngineFields, numResynthEngines> engineFields { {
     { &ParameterSnapshot::noiseDurationMs, nullptr },
     { &ParameterSnapshot::impFreq, &ParameterSnapshot::impResonance },
     { &ParameterSnapshot::fmRatio, &ParameterSnapshot::fmIndex },
@@ -33,7 +33,7 @@ constexpr std::array<EngineFields, numResynthEngines> engineFields {{
     { &ParameterSnapshot::additiveBrightness, &ParameterSnapshot::additiveInharmonicity },
     { &ParameterSnapshot::airFreq, &ParameterSnapshot::airBandwidth },
     { &ParameterSnapshot::clickPitch, &ParameterSnapshot::clickSweep },
-}};
+} };
 
 struct ExtremeCase
 {
@@ -54,8 +54,7 @@ float hits (int channel, int n, double sampleRate)
     const int sinceHit = n % period;
     const int hit = n / period;
     const float t = static_cast<float> (sinceHit) / static_cast<float> (sampleRate);
-    const float sample = hit % 2 == 0 ? std::exp (-t * 40.0f) * std::sin (t * 900.0f)
-                                      : (sinceHit < 64 ? 1.0f : 0.0f);
+    const float sample = hit % 2 == 0 ? std::exp (-t * 40.0f) * std::sin (t * 900.0f) : (sinceHit < 64 ? 1.0f : 0.0f);
     return channel == 0 ? sample : -sample;
 }
 
@@ -85,7 +84,7 @@ ParameterSnapshot loudest (const ExtremeCase& c, bool firstAtMaximum, bool secon
     {
         lane.enabled = motion;
         lane.depth = 1.0f;
-        lane.rateIndex = 7; // 1/32, the fastest
+        lane.rateIndex = 7;                        // 1/32, the fastest
         lane.shapeIndex = secondAtMaximum ? 3 : 2; // square or saw: the ends of every range
     }
     snapshot.envSensitivity = 1.0f;
@@ -93,7 +92,9 @@ ParameterSnapshot loudest (const ExtremeCase& c, bool firstAtMaximum, bool secon
     return snapshot;
 }
 
-class ExtremeSettings : public ::testing::TestWithParam<ExtremeCase> {};
+class ExtremeSettings : public ::testing::TestWithParam<ExtremeCase>
+{
+};
 
 TEST_P (ExtremeSettings, GiveFiniteOutputWithinTheClipperBound)
 {
@@ -140,6 +141,6 @@ INSTANTIATE_TEST_SUITE_P (EnginesAndRates, ExtremeSettings, ::testing::ValuesIn 
                           [] (const auto& testCase)
                           {
                               return "Engine" + std::to_string (testCase.param.engine) + "At"
-                                   + std::to_string (static_cast<int> (testCase.param.sampleRate)) + "Hz";
+                                     + std::to_string (static_cast<int> (testCase.param.sampleRate)) + "Hz";
                           });
 } // namespace

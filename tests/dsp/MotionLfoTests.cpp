@@ -29,14 +29,10 @@ TEST_P (LfoRate, FollowsTheTempo)
 }
 
 INSTANTIATE_TEST_SUITE_P (Divisions, LfoRate,
-                          ::testing::Values (RateCase { 5, 120.0f, 4.0f },
-                                             RateCase { 0, 120.0f, 0.125f },
-                                             RateCase { 10, 120.0f, 12.0f },
-                                             RateCase { 11, 120.0f, 1.3333333f },
-                                             RateCase { 8, 120.0f, 3.0f },
-                                             RateCase { 13, 120.0f, 4.0f },
-                                             RateCase { -1, 120.0f, 4.0f },
-                                             RateCase { 4, 400.0f, 5.0f },
+                          ::testing::Values (RateCase { 5, 120.0f, 4.0f }, RateCase { 0, 120.0f, 0.125f },
+                                             RateCase { 10, 120.0f, 12.0f }, RateCase { 11, 120.0f, 1.3333333f },
+                                             RateCase { 8, 120.0f, 3.0f }, RateCase { 13, 120.0f, 4.0f },
+                                             RateCase { -1, 120.0f, 4.0f }, RateCase { 4, 400.0f, 5.0f },
                                              RateCase { 4, 10.0f, 1.0f / 3.0f }));
 
 /** An oscillator of 1 Hz at 8 Hz sampling: eight ticks per cycle, phases 0, 1/8, 2/8... */
@@ -68,12 +64,13 @@ TEST_P (LfoShapes, ProduceTheirWaveOverOneCycle)
         EXPECT_NEAR (lfo.offset (1.0f), GetParam().cycle[n], 1e-6f) << n;
 }
 
-INSTANTIATE_TEST_SUITE_P (Shapes, LfoShapes,
-                          ::testing::Values (
-                              ShapeCase { LfoShape::Sine, { 0.0f, 0.70710677f, 1.0f, 0.70710677f, 0.0f, -0.70710677f, -1.0f, -0.70710677f } },
-                              ShapeCase { LfoShape::Triangle, { -1.0f, -0.5f, 0.0f, 0.5f, 1.0f, 0.5f, 0.0f, -0.5f } },
-                              ShapeCase { LfoShape::Saw, { -1.0f, -0.75f, -0.5f, -0.25f, 0.0f, 0.25f, 0.5f, 0.75f } },
-                              ShapeCase { LfoShape::Square, { 1.0f, 1.0f, 1.0f, 1.0f, -1.0f, -1.0f, -1.0f, -1.0f } }));
+INSTANTIATE_TEST_SUITE_P (
+    Shapes, LfoShapes,
+    ::testing::Values (ShapeCase { LfoShape::Sine,
+                                   { 0.0f, 0.70710677f, 1.0f, 0.70710677f, 0.0f, -0.70710677f, -1.0f, -0.70710677f } },
+                       ShapeCase { LfoShape::Triangle, { -1.0f, -0.5f, 0.0f, 0.5f, 1.0f, 0.5f, 0.0f, -0.5f } },
+                       ShapeCase { LfoShape::Saw, { -1.0f, -0.75f, -0.5f, -0.25f, 0.0f, 0.25f, 0.5f, 0.75f } },
+                       ShapeCase { LfoShape::Square, { 1.0f, 1.0f, 1.0f, 1.0f, -1.0f, -1.0f, -1.0f, -1.0f } }));
 
 TEST (MotionLfo, UnknownShapeIsSine)
 {
@@ -168,8 +165,7 @@ TEST_P (LfoSkipping, StepsExactlyLikeReadingTheValue)
     EXPECT_EQ (skipped.getPhase(), read.getPhase());
 }
 
-INSTANTIATE_TEST_SUITE_P (Shapes, LfoSkipping,
-                          ::testing::Values (LfoShape::Sine, LfoShape::Saw, LfoShape::SampleAndHold));
+INSTANTIATE_TEST_SUITE_P (Shapes, LfoSkipping, ::testing::Values (LfoShape::Sine, LfoShape::Saw, LfoShape::SampleAndHold));
 
 TEST (MotionLfo, PrepareKeepsThePhaseAndAdoptsTheRate)
 {

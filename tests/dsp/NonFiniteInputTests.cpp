@@ -17,13 +17,13 @@ namespace
 {
 constexpr int blockSize = 256;
 constexpr int totalSamples = 188 * blockSize; // about a second
-constexpr int burstStart = 6000; // just after a hit, while bursts, filters and followers are busy
+constexpr int burstStart = 6000;              // just after a hit, while bursts, filters and followers are busy
 
 float drums (int channel, int n)
 {
     const int sinceHit = n % 4800;
-    const float tone = 0.6f * std::exp (-static_cast<float> (sinceHit) / 900.0f)
-                     * std::sin (0.05f * static_cast<float> (sinceHit));
+    const float tone =
+        0.6f * std::exp (-static_cast<float> (sinceHit) / 900.0f) * std::sin (0.05f * static_cast<float> (sinceHit));
     return channel == 0 ? tone : 0.8f * tone + 0.01f * std::sin (0.3f * static_cast<float> (n));
 }
 
@@ -118,13 +118,14 @@ TEST_P (NonFiniteInput, OutputCarriesOnAfterTheBurst)
     EXPECT_GT (meters[meters.size() - 3], 0.0f); // transient activity
 }
 
-INSTANTIATE_TEST_SUITE_P (Values, NonFiniteInput,
-                          ::testing::Values (NonFiniteCase { "NaN", std::numeric_limits<float>::quiet_NaN(), 1, false },
-                                             NonFiniteCase { "PlusInfinity", std::numeric_limits<float>::infinity(), 1, false },
-                                             NonFiniteCase { "MinusInfinity", -std::numeric_limits<float>::infinity(), 1, true },
-                                             NonFiniteCase { "NaNBurstAcrossBlocks", std::numeric_limits<float>::quiet_NaN(), 700, true },
-                                             NonFiniteCase { "InfinityBurstInOneChannel", std::numeric_limits<float>::infinity(), 300, false }),
-                          [] (const auto& testCase) { return std::string (testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P (
+    Values, NonFiniteInput,
+    ::testing::Values (NonFiniteCase { "NaN", std::numeric_limits<float>::quiet_NaN(), 1, false },
+                       NonFiniteCase { "PlusInfinity", std::numeric_limits<float>::infinity(), 1, false },
+                       NonFiniteCase { "MinusInfinity", -std::numeric_limits<float>::infinity(), 1, true },
+                       NonFiniteCase { "NaNBurstAcrossBlocks", std::numeric_limits<float>::quiet_NaN(), 700, true },
+                       NonFiniteCase { "InfinityBurstInOneChannel", std::numeric_limits<float>::infinity(), 300, false }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 struct HugeCase
 {
@@ -185,9 +186,10 @@ TEST_P (HugeInput, IsTakenAtTheLimitAndNeverOverflows)
     EXPECT_GT (out.getMagnitude (0, nextHit, 2000), 0.1f);
 }
 
-INSTANTIATE_TEST_SUITE_P (Values, HugeInput,
-                          ::testing::Values (HugeCase { "LargestFloat", std::numeric_limits<float>::max(), TransientEngine::inputLimit },
-                                             HugeCase { "MinusLargestFloat", -std::numeric_limits<float>::max(), -TransientEngine::inputLimit },
-                                             HugeCase { "TenMillion", 1.0e7f, TransientEngine::inputLimit }),
-                          [] (const auto& testCase) { return std::string (testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P (
+    Values, HugeInput,
+    ::testing::Values (HugeCase { "LargestFloat", std::numeric_limits<float>::max(), TransientEngine::inputLimit },
+                       HugeCase { "MinusLargestFloat", -std::numeric_limits<float>::max(), -TransientEngine::inputLimit },
+                       HugeCase { "TenMillion", 1.0e7f, TransientEngine::inputLimit }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 } // namespace

@@ -23,12 +23,9 @@ TEST_P (SoftClip, MapsSamplesAboveTheKnee)
 }
 
 INSTANTIATE_TEST_SUITE_P (Values, SoftClip,
-                          ::testing::Values (ClipCase { 0.5f, 0.5f },
-                                             ClipCase { 0.8912509f, 0.8912509f },
-                                             ClipCase { 1.0f, 0.9452252f },
-                                             ClipCase { -1.0f, -0.9452252f },
-                                             ClipCase { 2.0f, 1.2385753f },
-                                             ClipCase { 100.0f, 1.3368584f }));
+                          ::testing::Values (ClipCase { 0.5f, 0.5f }, ClipCase { 0.8912509f, 0.8912509f },
+                                             ClipCase { 1.0f, 0.9452252f }, ClipCase { -1.0f, -0.9452252f },
+                                             ClipCase { 2.0f, 1.2385753f }, ClipCase { 100.0f, 1.3368584f }));
 
 TEST (OutputMixer, DryOnlyPassesTheDryInput)
 {

@@ -52,12 +52,10 @@ TEST_P (TimedBurstLength, RunsForItsDurationThenFallsSilent)
 }
 
 INSTANTIATE_TEST_SUITE_P (Engines, TimedBurstLength,
-                          ::testing::Values (LengthCase { ResynthEngine::Noise, 2400 },
-                                             LengthCase { ResynthEngine::FM, 2400 },
+                          ::testing::Values (LengthCase { ResynthEngine::Noise, 2400 }, LengthCase { ResynthEngine::FM, 2400 },
                                              LengthCase { ResynthEngine::Waveshape, 1440 },
                                              LengthCase { ResynthEngine::Additive, 4800 },
-                                             LengthCase { ResynthEngine::Air, 4800 },
-                                             LengthCase { ResynthEngine::Click, 1440 }));
+                                             LengthCase { ResynthEngine::Air, 4800 }, LengthCase { ResynthEngine::Click, 1440 }));
 
 TEST (ResynthHelpers, XorshiftAndBurstLengths)
 {
@@ -343,7 +341,9 @@ struct ResonatorCase
     float resonance;
 };
 
-class ImpulseStability : public ::testing::TestWithParam<ResonatorCase> {};
+class ImpulseStability : public ::testing::TestWithParam<ResonatorCase>
+{
+};
 
 // High frequencies at low rates, or near the Nyquist frequency with little resonance, used to make
 // the resonator grow without limit into infinity and NaN.
@@ -371,12 +371,11 @@ TEST_P (ImpulseStability, RingsOutWithoutGrowing)
     EXPECT_LT (lastTail, 0.1f * largest) << "each ring dies away";
 }
 
-INSTANTIATE_TEST_SUITE_P (NearAndAboveNyquist, ImpulseStability, ::testing::Values (
-    ResonatorCase { 44100.0, 10000.0f, 0.0f },
-    ResonatorCase { 22050.0, 10000.0f, 0.34f },
-    ResonatorCase { 22050.0, 10000.0f, 0.99f },
-    ResonatorCase { 8000.0, 10000.0f, 0.0f },
-    ResonatorCase { 8000.0, 3999.0f, 0.5f }));
+INSTANTIATE_TEST_SUITE_P (NearAndAboveNyquist, ImpulseStability,
+                          ::testing::Values (ResonatorCase { 44100.0, 10000.0f, 0.0f },
+                                             ResonatorCase { 22050.0, 10000.0f, 0.34f },
+                                             ResonatorCase { 22050.0, 10000.0f, 0.99f }, ResonatorCase { 8000.0, 10000.0f, 0.0f },
+                                             ResonatorCase { 8000.0, 3999.0f, 0.5f }));
 
 // Settings that were stable keep exactly their tuning.
 TEST (ImpulseStability, StableSettingsAreUnchanged)

@@ -159,8 +159,8 @@ TEST_F (EditorFixture, OnlyTheMainKnobsArePrimary)
     for (int index = 0; index < editor::numKnobs; ++index)
     {
         const auto& knob = Access::knob (window, index);
-        const auto isMain = knob.parameterId == "attack" || knob.parameterId == "sustain"
-                            || knob.parameterId == "dry_wet" || knob.parameterId == "output_gain";
+        const auto isMain = knob.parameterId == "attack" || knob.parameterId == "sustain" || knob.parameterId == "dry_wet"
+                            || knob.parameterId == "output_gain";
         EXPECT_EQ (knob.slider.getEmphasis(), isMain ? Emphasis::primary : Emphasis::standard) << knob.parameterId;
     }
     EXPECT_EQ (Access::knob (window, editor::attackKnob).slider.getEmphasis(), Emphasis::primary);
@@ -175,8 +175,7 @@ TEST_F (EditorFixture, EnvelopeSlidersAreVerticalWithoutTextBox)
         EXPECT_EQ (slider.getSliderStyle(), juce::Slider::LinearVertical);
         EXPECT_EQ (slider.getTextBoxPosition(), juce::Slider::NoTextBox);
     }
-    EXPECT_EQ (Access::knob (window, editor::attackKnob).slider.getSliderStyle(),
-               juce::Slider::RotaryHorizontalVerticalDrag);
+    EXPECT_EQ (Access::knob (window, editor::attackKnob).slider.getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
 }
 
 struct ValueTextCase
@@ -400,12 +399,12 @@ INSTANTIATE_TEST_SUITE_P (
         PopupCase { "EnvRelease", [] (auto& e) -> juce::Slider& { return Access::knob (e, editor::envReleaseKnob).slider; },
                     "env_release", "100.0 ms" },
         PopupCase { "AttackLaneDepth",
-                    [] (auto& e) -> juce::Slider& { return WidgetTestAccess::depthSlider (Access::lane (e, editor::attackLane)); },
+                    [] (auto& e) -> juce::Slider&
+                    { return WidgetTestAccess::depthSlider (Access::lane (e, editor::attackLane)); },
                     "mot_atk_depth", "50%" },
         PopupCase { "EngineLaneBDepth",
-                    [] (auto& e) -> juce::Slider& {
-                        return WidgetTestAccess::depthSlider (Access::lane (e, editor::engineSecondaryLane));
-                    },
+                    [] (auto& e) -> juce::Slider&
+                    { return WidgetTestAccess::depthSlider (Access::lane (e, editor::engineSecondaryLane)); },
                     "mot_spb_depth", "50%" }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
@@ -443,8 +442,7 @@ TEST_F (EditorFixture, TooltipsNameWhatEachControlDoes)
     EXPECT_EQ (Access::knob (window, editor::envReleaseKnob).label.getTooltip(),
                "Set how quickly the envelope falls after transients.");
     EXPECT_EQ (Access::toggle (window).button.getTooltip(), "Enable resynthesis engine cycling.");
-    EXPECT_EQ (Access::choice (window, 1).comboBox.getTooltip(),
-               "Cycle mode: sequential, random, or ping-pong through engines.");
+    EXPECT_EQ (Access::choice (window, 1).comboBox.getTooltip(), "Cycle mode: sequential, random, or ping-pong through engines.");
     EXPECT_EQ (Access::choice (window, 2).label.getTooltip(), "Choose how long each cycled engine is held.");
     EXPECT_EQ (Access::choice (window, 0).comboBox.getTooltip(), "Adjust Engine.");
     EXPECT_EQ (Access::outputMeter (window).getTooltip(), "Output level meter with gain-change overlay.");

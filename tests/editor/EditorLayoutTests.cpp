@@ -34,8 +34,7 @@ ChildBounds knobLabel (const char* name, int index, Box expected)
 
 ChildBounds lane (const char* name, int index, Box expected)
 {
-    return { name, [index] (OrvennaAudioProcessorEditor& e) -> juce::Component& { return Access::lane (e, index); },
-             expected };
+    return { name, [index] (OrvennaAudioProcessorEditor& e) -> juce::Component& { return Access::lane (e, index); }, expected };
 }
 
 ChildBounds child (const char* name, std::function<juce::Component&(OrvennaAudioProcessorEditor&)> getter, Box expected)
@@ -46,32 +45,50 @@ ChildBounds child (const char* name, std::function<juce::Component&(OrvennaAudio
 const std::vector<ChildBounds>& childBoundsTable()
 {
     static const std::vector<ChildBounds> rows {
-        knobSlider ("attack", 0, { 41, 116, 86, 78 }), knobLabel ("attack label", 0, { 41, 194, 86, 18 }),
-        knobSlider ("sustain", 1, { 137, 116, 86, 78 }), knobLabel ("sustain label", 1, { 137, 194, 86, 18 }),
-        lane ("mot_atk", 0, { 36, 212, 192, 44 }), lane ("mot_sus", 1, { 36, 256, 192, 44 }),
-        knobSlider ("body_gain", 2, { 41, 328, 54, 74 }), knobLabel ("body_gain label", 2, { 41, 402, 54, 18 }),
-        knobSlider ("body_tilt", 3, { 105, 328, 54, 74 }), knobLabel ("body_tilt label", 3, { 105, 402, 54, 18 }),
-        knobSlider ("body_damp", 4, { 169, 328, 54, 74 }), knobLabel ("body_damp label", 4, { 169, 402, 54, 18 }),
-        lane ("mot_bgain", 2, { 36, 428, 192, 44 }), lane ("mot_btilt", 3, { 36, 472, 192, 44 }),
+        knobSlider ("attack", 0, { 41, 116, 86, 78 }),
+        knobLabel ("attack label", 0, { 41, 194, 86, 18 }),
+        knobSlider ("sustain", 1, { 137, 116, 86, 78 }),
+        knobLabel ("sustain label", 1, { 137, 194, 86, 18 }),
+        lane ("mot_atk", 0, { 36, 212, 192, 44 }),
+        lane ("mot_sus", 1, { 36, 256, 192, 44 }),
+        knobSlider ("body_gain", 2, { 41, 328, 54, 74 }),
+        knobLabel ("body_gain label", 2, { 41, 402, 54, 18 }),
+        knobSlider ("body_tilt", 3, { 105, 328, 54, 74 }),
+        knobLabel ("body_tilt label", 3, { 105, 402, 54, 18 }),
+        knobSlider ("body_damp", 4, { 169, 328, 54, 74 }),
+        knobLabel ("body_damp label", 4, { 169, 402, 54, 18 }),
+        lane ("mot_bgain", 2, { 36, 428, 192, 44 }),
+        lane ("mot_btilt", 3, { 36, 472, 192, 44 }),
         lane ("mot_bdamp", 4, { 36, 514, 192, 44 }),
         child ("engineCycler", [] (auto& e) -> juce::Component& { return Access::engineCycler (e); }, { 260, 116, 440, 54 }),
-        child ("Cycle toggle", [] (auto& e) -> juce::Component& { return Access::toggle (e).button; }, { 342, 172, 86, 24 }),
-        child ("Mode label", [] (auto& e) -> juce::Component& { return Access::choice (e, 1).label; }, { 438, 172, 36, 24 }),
-        child ("Mode box", [] (auto& e) -> juce::Component& { return Access::choice (e, 1).comboBox; }, { 474, 172, 82, 24 }),
-        child ("Hold label", [] (auto& e) -> juce::Component& { return Access::choice (e, 2).label; }, { 564, 172, 32, 24 }),
-        child ("Hold box", [] (auto& e) -> juce::Component& { return Access::choice (e, 2).comboBox; }, { 596, 172, 22, 24 }),
+        child ("Cycle toggle", [] (auto& e) -> juce::Component& { return Access::toggle (e).button; }, { 321, 172, 86, 24 }),
+        child ("Mode label", [] (auto& e) -> juce::Component& { return Access::choice (e, 1).label; }, { 417, 172, 36, 24 }),
+        child ("Mode box", [] (auto& e) -> juce::Component& { return Access::choice (e, 1).comboBox; }, { 453, 172, 82, 24 }),
+        child ("Hold label", [] (auto& e) -> juce::Component& { return Access::choice (e, 2).label; }, { 543, 172, 32, 24 }),
+        child ("Hold box", [] (auto& e) -> juce::Component& { return Access::choice (e, 2).comboBox; }, { 575, 172, 64, 24 }),
         child ("hidden engine box", [] (auto& e) -> juce::Component& { return Access::choice (e, 0).comboBox; }, {}),
-        knobSlider ("engine knob 1", 7, { 265, 208, 210, 64 }), knobLabel ("engine knob 1 label", 7, { 265, 272, 210, 18 }),
-        knobSlider ("engine knob 2", 8, { 485, 208, 210, 64 }), knobLabel ("engine knob 2 label", 8, { 485, 272, 210, 18 }),
-        lane ("mot_spa", 7, { 320, 290, 320, 44 }), lane ("mot_spb", 8, { 320, 334, 320, 44 }),
-        knobSlider ("syn_level", 5, { 335, 406, 140, 64 }), knobLabel ("syn_level label", 5, { 335, 470, 140, 18 }),
-        knobSlider ("syn_decay", 6, { 485, 406, 140, 64 }), knobLabel ("syn_decay label", 6, { 485, 470, 140, 18 }),
-        lane ("mot_slevel", 5, { 315, 488, 330, 26 }), lane ("mot_sdecay", 6, { 315, 514, 330, 26 }),
-        knobSlider ("dry_wet", 9, { 737, 116, 86, 86 }), knobLabel ("dry_wet label", 9, { 737, 202, 86, 18 }),
-        knobSlider ("output_gain", 10, { 833, 116, 86, 86 }), knobLabel ("output_gain label", 10, { 833, 202, 86, 18 }),
-        knobSlider ("env_sens", 11, { 749, 267, 30, 68 }), knobLabel ("env_sens label", 11, { 736, 340, 56, 18 }),
-        knobSlider ("env_attack", 12, { 813, 267, 30, 68 }), knobLabel ("env_attack label", 12, { 800, 340, 56, 18 }),
-        knobSlider ("env_release", 13, { 877, 267, 30, 68 }), knobLabel ("env_release label", 13, { 864, 340, 56, 18 }),
+        knobSlider ("engine knob 1", 7, { 265, 208, 210, 64 }),
+        knobLabel ("engine knob 1 label", 7, { 265, 272, 210, 18 }),
+        knobSlider ("engine knob 2", 8, { 485, 208, 210, 64 }),
+        knobLabel ("engine knob 2 label", 8, { 485, 272, 210, 18 }),
+        lane ("mot_spa", 7, { 320, 290, 320, 44 }),
+        lane ("mot_spb", 8, { 320, 334, 320, 44 }),
+        knobSlider ("syn_level", 5, { 335, 406, 140, 64 }),
+        knobLabel ("syn_level label", 5, { 335, 470, 140, 18 }),
+        knobSlider ("syn_decay", 6, { 485, 406, 140, 64 }),
+        knobLabel ("syn_decay label", 6, { 485, 470, 140, 18 }),
+        lane ("mot_slevel", 5, { 315, 488, 330, 26 }),
+        lane ("mot_sdecay", 6, { 315, 514, 330, 26 }),
+        knobSlider ("dry_wet", 9, { 737, 116, 86, 86 }),
+        knobLabel ("dry_wet label", 9, { 737, 202, 86, 18 }),
+        knobSlider ("output_gain", 10, { 833, 116, 86, 86 }),
+        knobLabel ("output_gain label", 10, { 833, 202, 86, 18 }),
+        knobSlider ("env_sens", 11, { 749, 267, 30, 68 }),
+        knobLabel ("env_sens label", 11, { 736, 340, 56, 18 }),
+        knobSlider ("env_attack", 12, { 813, 267, 30, 68 }),
+        knobLabel ("env_attack label", 12, { 800, 340, 56, 18 }),
+        knobSlider ("env_release", 13, { 877, 267, 30, 68 }),
+        knobLabel ("env_release label", 13, { 864, 340, 56, 18 }),
         child ("inputMeter", [] (auto& e) -> juce::Component& { return Access::inputMeter (e); }, { 734, 390, 188, 82 }),
         child ("outputMeter", [] (auto& e) -> juce::Component& { return Access::outputMeter (e); }, { 734, 480, 188, 76 }),
         child ("presetBox", [] (auto& e) -> juce::Component& { return Access::presetBox (e); }, { 518, 28, 280, 22 }),
@@ -100,8 +117,9 @@ TEST_P (EditorChildBounds, SitsWhereTheWindowIsDrawnFor)
 INSTANTIATE_TEST_SUITE_P (At960By640, EditorChildBounds, ::testing::ValuesIn (childBoundsTable()),
                           [] (const auto& testInfo)
                           {
-                              auto name = juce::String (testInfo.param.name).retainCharacters (
-                                  "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+                              auto name =
+                                  juce::String (testInfo.param.name)
+                                      .retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
                               return name.toStdString();
                           });
 

@@ -21,8 +21,16 @@ struct RepaintRecorder : juce::CachedComponentImage
     std::vector<Box> areas;
 
     void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { areas.push_back ({ 0, 0, -1, -1 }); return true; }
-    bool invalidate (const Box& area) override { areas.push_back (area); return true; }
+    bool invalidateAll() override
+    {
+        areas.push_back ({ 0, 0, -1, -1 });
+        return true;
+    }
+    bool invalidate (const Box& area) override
+    {
+        areas.push_back (area);
+        return true;
+    }
     void releaseResources() override {}
 };
 
@@ -89,8 +97,7 @@ INSTANTIATE_TEST_SUITE_P (Sources, FooterTempo,
 TEST_F (EditorFixture, BadgeOutlineIsGreenForTheHostAndVioletOtherwise)
 {
     const auto badge = editor::computeFooterLayout (editor::computeEditorLayout ({ 0, 0, 960, 640 }).footer).badge;
-    const auto edgePixel = [this, badge]
-    { return paintEditor (editorRef()).getPixelAt (badge.getX() + 20, badge.getY()); };
+    const auto edgePixel = [this, badge] { return paintEditor (editorRef()).getPixelAt (badge.getX() + 20, badge.getY()); };
 
     processor.hostTempoAvailable = true;
     const auto host = edgePixel();

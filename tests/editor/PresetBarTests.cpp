@@ -11,9 +11,9 @@ using namespace editor_test;
 using Access = EditorTestAccess;
 namespace presets = ostrevane::orvenna::presets;
 
-const std::vector<std::string> factoryItems { "Click Trace#1", "Cycle Sketch#2", "Dust Machine#3", "Evolving Texture#4",
-                                              "FM Knock#5",    "Init#6",         "Punchy Drums#7", "Snap Gate#8",
-                                              "Soft Lift#9" };
+const std::vector<std::string> factoryItems { "Click Trace#1",      "Cycle Sketch#2", "Dust Machine#3",
+                                              "Evolving Texture#4", "FM Knock#5",     "Init#6",
+                                              "Punchy Drums#7",     "Snap Gate#8",    "Soft Lift#9" };
 
 /** The box's menu as text: "[heading]", "---" for a separator, "name#id" for an item. */
 std::vector<std::string> describeMenu (juce::ComboBox& box)
@@ -92,10 +92,7 @@ protected:
         return pumpMessagesUntil ([this] { return Access::saveDialog (editorRef()) == nullptr; });
     }
 
-    int presetFileCount() const
-    {
-        return presetFolder().getNumberOfChildFiles (juce::File::findFiles, "*");
-    }
+    int presetFileCount() const { return presetFolder().getNumberOfChildFiles (juce::File::findFiles, "*"); }
 
     /** Types the name into a fresh save dialog and presses its Save button. */
     void saveAs (const juce::String& name)
@@ -413,7 +410,8 @@ TEST_P (RefusedSaveName, WritesNothingAndSaysWhyInTheWarningColour)
     EXPECT_EQ (presetFileCount(), 0);
     EXPECT_EQ (status(), GetParam().message);
     EXPECT_TRUE (Access::statusLabel (editorRef()).isShowingError());
-    EXPECT_EQ (Access::statusLabel (editorRef()).findColour (juce::Label::textColourId), ostrevane::orvenna::ui::palette::warning);
+    EXPECT_EQ (Access::statusLabel (editorRef()).findColour (juce::Label::textColourId),
+               ostrevane::orvenna::ui::palette::warning);
     EXPECT_EQ (processor.getCurrentPresetName(), "Init");
     EXPECT_FALSE (lastPresetRecord().exists());
 }
@@ -460,8 +458,7 @@ TEST_P (SaveDialogFileName, ShowsTheFileTheNameReallyGetsAsItIsTyped)
 INSTANTIATE_TEST_SUITE_P (Names, SaveDialogFileName,
                           ::testing::Values (FileNameNoteCase { " My:Kit? ", "Saved as the file \"MyKit\"." },
                                              FileNameNoteCase { "drums/kick", "Saved as the file \"drumskick\"." },
-                                             FileNameNoteCase { "Kick 2", "" },
-                                             FileNameNoteCase { "   ", "" },
+                                             FileNameNoteCase { "Kick 2", "" }, FileNameNoteCase { "   ", "" },
                                              FileNameNoteCase { "???", "No file name can be made from this name." },
                                              FileNameNoteCase { "../escape", "This name would make a hidden file." }));
 

@@ -47,14 +47,9 @@ TEST_P (PresetFileNameOf, IsTheFileThePresetLibraryWrites)
 
 INSTANTIATE_TEST_SUITE_P (
     Names, PresetFileNameOf,
-    ::testing::Values (NameCase { "Big Kick", "Big Kick", Check::usable },
-                       NameCase { " My:Kit? ", "MyKit", Check::usable },
-                       NameCase { "drums/kick", "drumskick", Check::usable },
-                       NameCase { "a\"*<>|\\b", "ab", Check::usable },
-                       NameCase { "v1.2", "v1.2", Check::usable },
-                       NameCase { "???", "", Check::nothingLeft },
-                       NameCase { " / ", "", Check::nothingLeft },
-                       NameCase { "..", "..", Check::hidden },
-                       NameCase { "../escape", "..escape", Check::hidden },
-                       NameCase { "/.hidden", ".hidden", Check::hidden }));
+    ::testing::Values (NameCase { "Big Kick", "Big Kick", Check::usable }, NameCase { " My:Kit? ", "MyKit", Check::usable },
+                       NameCase { "drums/kick", "drumskick", Check::usable }, NameCase { "a\"*<>|\\b", "ab", Check::usable },
+                       NameCase { "v1.2", "v1.2", Check::usable }, NameCase { "???", "", Check::nothingLeft },
+                       NameCase { " / ", "", Check::nothingLeft }, NameCase { "..", "..", Check::hidden },
+                       NameCase { "../escape", "..escape", Check::hidden }, NameCase { "/.hidden", ".hidden", Check::hidden }));
 } // namespace

@@ -54,8 +54,7 @@ juce::Rectangle<int> differingArea (const juce::Image& a, const juce::Image& b, 
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
             if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                differing = differing.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
-                                                : differing.getUnion ({ x, y, 1, 1 });
+                differing = differing.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : differing.getUnion ({ x, y, 1, 1 });
     return differing;
 }
 

@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "host/WindowPicture.h"
 
 namespace
 {
@@ -21,25 +22,19 @@ juce::File referenceImage()
 #endif
 }
 
-/** Keeps a picture that differs from the reference in the build's artefacts, to look at. */
-void keepForInspection (const juce::Image& shot)
-{
-    const auto folder =
-        juce::File (juce::SystemStats::getEnvironmentVariable ("ORVENNA_TEST_BINARY_DIR", {})).getChildFile ("artefacts");
-    if (! folder.createDirectory())
-        return;
-    const auto file = folder.getChildFile ("window-at-rest-actual.png");
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    if (stream.openedOk())
-        juce::PNGImageFormat().writeImageToStream (shot, stream);
-}
-
 /** A freshly opened window, nothing touched, against the picture it has always had (made with
-    this machine's fonts: tools/debian-packages.txt installs them). */
+    this machine's fonts: tools/debian-packages.txt installs them). After an intended change to the
+    window, ORVENNA_UPDATE_WINDOW_AT_REST=1 rewrites the picture of the JUCE the test is built with. */
 TEST_F (EditorFixture, WindowAtRestLooksAsItAlwaysHas)
 {
     const auto referenceFile = referenceImage();
+    if (juce::SystemStats::getEnvironmentVariable ("ORVENNA_UPDATE_WINDOW_AT_REST", {}) == "1")
+    {
+        juce::FileOutputStream out (referenceFile);
+        ASSERT_TRUE (out.openedOk() && out.setPosition (0) && out.truncate().wasOk());
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (snapshotOf (editorRef()), out));
+    }
+
     const auto reference = juce::ImageFileFormat::loadFrom (referenceFile);
     ASSERT_TRUE (reference.isValid()) << referenceFile.getFullPathName();
 
@@ -51,12 +46,12 @@ TEST_F (EditorFixture, WindowAtRestLooksAsItAlwaysHas)
     for (int y = 0; y < shot.getHeight(); ++y)
         for (int x = 0; x < shot.getWidth(); ++x)
             if (shot.getPixelAt (x, y).getPixelARGB().getNativeARGB()
-                != reference.getPixelAt (x, y).getPixelARGB().getNativeARGB()
+                    != reference.getPixelAt (x, y).getPixelARGB().getNativeARGB()
                 && differing++ == 0)
                 first = { x, y };
 
     EXPECT_EQ (differing, 0) << "first at " << first.toString() << "; the window as drawn: artefacts/window-at-rest-actual.png";
     if (differing > 0)
-        keepForInspection (shot);
+        orvenna::testing::keepPicture (shot, juce::File (ORVENNA_ARTEFACT_DIR).getChildFile ("window-at-rest-actual.png"));
 }
 } // namespace

@@ -38,7 +38,7 @@ namespace
 {
 constexpr int maxBlockSize = 8192;
 constexpr int maxBufferChannels = 4;
-constexpr int engineChannels = 2;   // the processor's stereo buses
+constexpr int engineChannels = 2; // the processor's stereo buses
 constexpr int maxOperations = 24;
 // The soft clipper approaches 1.5 times its knee at -1 dBFS but never passes it.
 constexpr float clipperKnee = 0.8912509f;
@@ -46,7 +46,17 @@ constexpr float outputBound = 1.5f * clipperKnee;
 
 enum class Signal
 {
-    silence, fullScale, dc, denormals, huge, nan, infinity, noise, clicks, fuzzedBits, count
+    silence,
+    fullScale,
+    dc,
+    denormals,
+    huge,
+    nan,
+    infinity,
+    noise,
+    clicks,
+    fuzzedBits,
+    count
 };
 
 float constantFor (Signal signal, FuzzedDataProvider& in)
@@ -55,10 +65,14 @@ float constantFor (Signal signal, FuzzedDataProvider& in)
     {
         case Signal::fullScale: return in.ConsumeBool() ? 1.0f : -1.0f;
         case Signal::dc: return in.ConsumeFloatingPointInRange (-2.0f, 2.0f);
-        case Signal::denormals: return std::numeric_limits<float>::denorm_min() * static_cast<float> (in.ConsumeIntegralInRange (1, 1 << 22));
-        case Signal::huge: return in.PickValueInArray ({ 1.0e6f, -1.0e19f, 3.0e38f, std::numeric_limits<float>::max(), -std::numeric_limits<float>::max() });
+        case Signal::denormals:
+            return std::numeric_limits<float>::denorm_min() * static_cast<float> (in.ConsumeIntegralInRange (1, 1 << 22));
+        case Signal::huge:
+            return in.PickValueInArray (
+                { 1.0e6f, -1.0e19f, 3.0e38f, std::numeric_limits<float>::max(), -std::numeric_limits<float>::max() });
         case Signal::nan: return std::numeric_limits<float>::quiet_NaN();
-        case Signal::infinity: return in.ConsumeBool() ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+        case Signal::infinity:
+            return in.ConsumeBool() ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
         case Signal::silence:
         case Signal::noise:
         case Signal::clicks:
@@ -80,21 +94,19 @@ void fillChannel (float* samples, int length, Signal signal, FuzzedDataProvider&
         switch (signal)
         {
             case Signal::noise:
-                seed ^= seed << 13; seed ^= seed >> 17; seed ^= seed << 5;
+                seed ^= seed << 13;
+                seed ^= seed >> 17;
+                seed ^= seed << 5;
                 samples[n] = static_cast<float> (seed) / 2147483648.0f - 1.0f;
                 break;
-            case Signal::clicks:
-                samples[n] = n % clickSpacing == 0 ? 0.9f : samples[n > 0 ? n - 1 : 0] * 0.999f;
-                break;
+            case Signal::clicks: samples[n] = n % clickSpacing == 0 ? 0.9f : samples[n > 0 ? n - 1 : 0] * 0.999f; break;
             case Signal::fuzzedBits:
             {
                 const auto bits = in.ConsumeIntegral<std::uint32_t>();
                 std::memcpy (samples + n, &bits, sizeof (float));
                 break;
             }
-            default:
-                samples[n] = constant;
-                break;
+            default: samples[n] = constant; break;
         }
     }
 }
@@ -112,7 +124,8 @@ bool allFinite (const juce::AudioBuffer<float>& buffer, int channels)
 bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int firstChannel)
 {
     for (int c = firstChannel; c < a.getNumChannels(); ++c)
-        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * static_cast<size_t> (a.getNumSamples())) != 0)
+        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * static_cast<size_t> (a.getNumSamples()))
+            != 0)
             return false;
 
     return true;
@@ -121,7 +134,12 @@ bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<flo
 /** Set ORVENNA_FUZZ_TRACE when replaying an input to see the host calls it makes. */
 const bool tracing = std::getenv ("ORVENNA_FUZZ_TRACE") != nullptr;
 
-#define TRACE(...) do { if (tracing) std::fprintf (stderr, __VA_ARGS__); } while (false)
+#define TRACE(...)                                                                                                               \
+    do                                                                                                                           \
+    {                                                                                                                            \
+        if (tracing)                                                                                                             \
+            std::fprintf (stderr, __VA_ARGS__);                                                                                  \
+    } while (false)
 
 class AudioPathRun
 {
@@ -145,8 +163,9 @@ public:
 private:
     void prepare()
     {
-        const auto rate = in.ConsumeBool() ? in.PickValueInArray ({ 8000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 })
-                                           : in.ConsumeFloatingPointInRange (8000.0, 384000.0);
+        const auto rate = in.ConsumeBool()
+                              ? in.PickValueInArray ({ 8000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 })
+                              : in.ConsumeFloatingPointInRange (8000.0, 384000.0);
         const int blockSize = in.ConsumeIntegralInRange (0, maxBlockSize);
         TRACE ("prepareToPlay %f Hz, %d samples\n", rate, blockSize);
         processor.prepareToPlay (rate, blockSize);
@@ -208,7 +227,8 @@ private:
     {
         const bool withoutChannels = in.ConsumeBool();
         TRACE ("empty block%s\n", withoutChannels ? " without channels" : " without samples");
-        juce::AudioBuffer<float> empty (withoutChannels ? 0 : engineChannels, withoutChannels ? in.ConsumeIntegralInRange (1, maxBlockSize) : 0);
+        juce::AudioBuffer<float> empty (withoutChannels ? 0 : engineChannels,
+                                        withoutChannels ? in.ConsumeIntegralInRange (1, maxBlockSize) : 0);
         const TransientEngine before = processor.engine;
 
         allocationCounter::start();

@@ -54,8 +54,7 @@ void checkReader (juce::AudioProcessorValueTreeState& tree, const juce::String& 
     {
         require (result.errorMessage.isNotEmpty(), "a refused document without a message");
         require (result.name.isEmpty(), "a refused document with a name");
-        require (readAllValues (tree) == before, "a refused document changed parameters: "
-                                                     + result.errorMessage.toStdString());
+        require (readAllValues (tree) == before, "a refused document changed parameters: " + result.errorMessage.toStdString());
         return;
     }
 

@@ -36,7 +36,8 @@ void requireConsistentBookkeeping (OrvennaAudioProcessor& processor)
     require (program >= 0 && program < presets::getNumFactoryPresets(), "a program index out of range");
 
     const auto matchesProgram = processor.getProgramName (program) == name;
-    const auto matchesAnyProgram = [&] {
+    const auto matchesAnyProgram = [&]
+    {
         for (int index = 0; index < presets::getNumFactoryPresets(); ++index)
             if (processor.getProgramName (index) == name)
                 return true;

@@ -39,8 +39,7 @@ private:
 
 std::unique_ptr<juce::PluginDescription> describeBuiltLv2 (juce::LV2PluginFormat& format)
 {
-    format.searchPathsForPlugins (juce::FileSearchPath (lv2BundleFolder().getParentDirectory().getFullPathName()),
-                                  false, false);
+    format.searchPathsForPlugins (juce::FileSearchPath (lv2BundleFolder().getParentDirectory().getFullPathName()), false, false);
     juce::OwnedArray<juce::PluginDescription> found;
     format.findAllTypesForFile (found, ORVENNA_LV2_URI);
     return found.size() == 1 ? std::unique_ptr<juce::PluginDescription> (found.removeAndReturn (0)) : nullptr;

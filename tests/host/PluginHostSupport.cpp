@@ -24,12 +24,12 @@ std::unique_ptr<juce::PluginDescription> describeBuiltVst3()
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     // JUCE 7's Windows host takes the module inside the bundle, not the bundle folder.
     format.findAllTypesForFile (found, ORVENNA_VST3_BINARY);
-   #else
+#else
     format.findAllTypesForFile (found, vst3BundleFolder().getFullPathName());
-   #endif
+#endif
 
     if (found.size() != 1)
         return nullptr;
@@ -73,8 +73,8 @@ juce::AudioProcessorParameter* findHostedParameter (juce::AudioPluginInstance& i
     return nullptr;
 }
 
-void setHostedParameter (juce::AudioPluginInstance& instance, const juce::String& id, float plainValue,
-                         float minValue, float maxValue)
+void setHostedParameter (juce::AudioPluginInstance& instance, const juce::String& id, float plainValue, float minValue,
+                         float maxValue)
 {
     auto* parameter = findHostedParameter (instance, id);
     ASSERT_NE (parameter, nullptr) << id;

@@ -19,8 +19,8 @@ std::unique_ptr<juce::PluginDescription> describeBuiltVst3();
 std::unique_ptr<juce::AudioPluginInstance> createBuiltVst3Instance (double sampleRate = 48000.0, int blockSize = 512);
 
 /** Sets a hosted parameter by its ID to a value in the parameter's own units. */
-void setHostedParameter (juce::AudioPluginInstance& instance, const juce::String& id, float plainValue,
-                         float minValue, float maxValue);
+void setHostedParameter (juce::AudioPluginInstance& instance, const juce::String& id, float plainValue, float minValue,
+                         float maxValue);
 
 /** The ID under which a VST3 host sees one of our parameter IDs. */
 juce::String vst3ParameterIdFor (const juce::String& id);

@@ -27,13 +27,21 @@ juce::AudioBuffer<float> readFile (const juce::File& file, double& sampleRate)
 RecordedDrums readRecordedDrumPattern()
 {
     const juce::File kit (ORVENNA_DRUM_KIT_DIR);
-    struct Voice { const char* file; float gain; };
+    struct Voice
+    {
+        const char* file;
+        float gain;
+    };
     const Voice kick { "bassdrum-4mics-br-stereo-normal3.flac", 1.0f };
     const Voice snare { "snare-opaque-normal-mic-normal_shot2.flac", 0.9f };
     const Voice hat { "hihat-closed-1.flac", 0.5f };
 
     // Eighth notes over two bars: kick on 1 and the "and" of 3, snare on 2 and 4, hats throughout.
-    struct Hit { const Voice* voice; int eighth; };
+    struct Hit
+    {
+        const Voice* voice;
+        int eighth;
+    };
     std::vector<Hit> hits;
     for (int bar = 0; bar < 2; ++bar)
     {

@@ -41,8 +41,7 @@ float meanOverHits (const juce::AudioBuffer<float>& audio, Window window, bool p
     float sum = 0.0f;
     int hits = 0;
     for (int start = hitPeriod; start + window.to <= audio.getNumSamples(); start += hitPeriod, ++hits)
-        sum += peak ? audio.getMagnitude (0, start + window.from, length)
-                    : audio.getRMSLevel (0, start + window.from, length);
+        sum += peak ? audio.getMagnitude (0, start + window.from, length) : audio.getRMSLevel (0, start + window.from, length);
     return sum / static_cast<float> (hits);
 }
 
@@ -71,7 +70,9 @@ struct AudibleCase
     float minimumRatio; // changed / unchanged; below 1 means the measure must fall at least that far
 };
 
-class Vst3Audio : public ::testing::TestWithParam<AudibleCase> {};
+class Vst3Audio : public ::testing::TestWithParam<AudibleCase>
+{
+};
 
 TEST_P (Vst3Audio, ParametersChangeTheDrumsAsTheySay)
 {
@@ -88,13 +89,18 @@ TEST_P (Vst3Audio, ParametersChangeTheDrumsAsTheySay)
         EXPECT_LT (ratio, c.minimumRatio) << c.description;
 }
 
-INSTANTIATE_TEST_SUITE_P (Drums, Vst3Audio, ::testing::Values (
-    AudibleCase { "attack +15 dB raises the onset peaks", { { "attack", 15.0f } }, onset, true, 1.2f },
-    AudibleCase { "attack -15 dB lowers the onset peaks", { { "attack", -15.0f } }, onset, true, 0.8f },
-    AudibleCase { "sustain -24 dB lowers the tails", { { "sustain", -24.0f } }, tail, false, 0.5f },
-    AudibleCase { "syn_level 0 dB adds energy after the onsets", { { "syn_level", 1.0f }, { "syn_engine", 0.0f } },
-                  afterOnset, false, 1.1f },
-    AudibleCase { "output_gain -12 dB lowers everything", { { "output_gain", 0.25118864f } }, tail, false, 0.3f }));
+INSTANTIATE_TEST_SUITE_P (
+    Drums, Vst3Audio,
+    ::testing::Values (AudibleCase { "attack +15 dB raises the onset peaks", { { "attack", 15.0f } }, onset, true, 1.2f },
+                       AudibleCase { "attack -15 dB lowers the onset peaks", { { "attack", -15.0f } }, onset, true, 0.8f },
+                       AudibleCase { "sustain -24 dB lowers the tails", { { "sustain", -24.0f } }, tail, false, 0.5f },
+                       AudibleCase { "syn_level 0 dB adds energy after the onsets",
+                                     { { "syn_level", 1.0f }, { "syn_engine", 0.0f } },
+                                     afterOnset,
+                                     false,
+                                     1.1f },
+                       AudibleCase {
+                           "output_gain -12 dB lowers everything", { { "output_gain", 0.25118864f } }, tail, false, 0.3f }));
 
 TEST (Vst3Audio, InitPassesTheDrumsThroughUnchangedBelowTheClipper)
 {

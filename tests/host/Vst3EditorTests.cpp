@@ -1,4 +1,5 @@
 #include "PluginHostSupport.h"
+#include "WindowPicture.h"
 #include "X11Screen.h"
 #include "support/MessageLoop.h"
 
@@ -7,7 +8,7 @@
 #include <malloc.h>
 
 #if ORVENNA_SANITIZED_BUILD
- #include <sanitizer/allocator_interface.h>
+#include <sanitizer/allocator_interface.h>
 #endif
 
 #include <atomic>
@@ -92,30 +93,14 @@ juce::File artefactFolder()
     return juce::File (ORVENNA_ARTEFACT_DIR);
 }
 
-int countPixels (const juce::Image& image, juce::Rectangle<int> area, const std::function<bool (juce::Colour)>& matches)
-{
-    auto count = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            count += matches (image.getPixelAt (x, y)) ? 1 : 0;
-    return count;
-}
-
 long long heapInUse()
 {
-   #if ORVENNA_SANITIZED_BUILD
+#if ORVENNA_SANITIZED_BUILD
     // The sanitizers bring their own allocator, which malloc's statistics do not see.
     return static_cast<long long> (__sanitizer_get_current_allocated_bytes());
-   #else
+#else
     return static_cast<long long> (mallinfo2().uordblks);
-   #endif
-}
-
-bool isNear (juce::Colour actual, juce::Colour expected, int tolerance)
-{
-    return std::abs (actual.getRed() - expected.getRed()) <= tolerance
-           && std::abs (actual.getGreen() - expected.getGreen()) <= tolerance
-           && std::abs (actual.getBlue() - expected.getBlue()) <= tolerance;
+#endif
 }
 
 class Vst3Editor : public ::testing::Test
@@ -139,36 +124,13 @@ TEST_F (Vst3Editor, WindowShowsThePhosphorScreenWhileAudioFlows)
     EXPECT_EQ (editor->getHeight(), 640);
 
     const auto shot = captureScreenArea (editor->getScreenBounds());
-    ASSERT_TRUE (shot.isValid());
-    ASSERT_EQ (shot.getWidth(), 960);
-    ASSERT_EQ (shot.getHeight(), 640);
-    ASSERT_TRUE (artefactFolder().createDirectory());
-    const auto png = artefactFolder().getChildFile ("orvenna-window.png");
-    png.deleteFile();
-    {
-        juce::FileOutputStream stream (png);
-        ASSERT_TRUE (stream.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, stream));
-    }
-
-    // The dark screen in the margin, darkened further by the vignette toward the corners.
-    const auto corner = shot.getPixelAt (5, 5);
-    EXPECT_LT (juce::jmax (corner.getRed(), corner.getGreen(), corner.getBlue()), 16) << corner.toDisplayString (false);
-
-    // The title in bright grey text.
-    EXPECT_GT (countPixels (shot, { 22, 18, 120, 32 }, [] (juce::Colour c) { return isNear (c, juce::Colour (0xffc0c0c0), 12); }), 20);
-
-    // The attack knob's value arc in the violet accent (the knob sits at its middle, 0 dB).
-    EXPECT_GT (countPixels (shot, { 41, 116, 86, 78 }, [] (juce::Colour c) { return isNear (c, juce::Colour (0xff9070c0), 24); }), 10);
+    keepPicture (shot, artefactFolder().getChildFile ("orvenna-window.png"));
+    expectThePhosphorScreen (shot);
 
     // The input meter lights green cells for the drum loop flowing through the plug-in.
     EXPECT_GT (countPixels (shot, { 734, 390, 188, 82 },
-                            [] (juce::Colour c) { return c.getGreen() > 120 && c.getGreen() > c.getRed() + 30 && c.getGreen() > c.getBlue() + 30; }),
-               20);
-
-    // Without a host tempo the badge is violet: its top edge is bluer than it is green.
-    EXPECT_GT (countPixels (shot, { 100, 602, 400, 20 },
-                            [] (juce::Colour c) { return c.getBlue() > c.getGreen() + 15 && c.getRed() > c.getGreen() + 5; }),
+                            [] (juce::Colour c)
+                            { return c.getGreen() > 120 && c.getGreen() > c.getRed() + 30 && c.getGreen() > c.getBlue() + 30; }),
                20);
 
     editor.reset();

@@ -92,13 +92,15 @@ TEST (Vst3Host, ShowsThePartsValueTexts)
     auto instance = createBuiltVst3Instance();
     ASSERT_NE (instance, nullptr);
 
-    struct Expected { const char* id; float normalised; const char* text; };
-    for (const auto& e : { Expected { "syn_level", 0.0f, "-60.0 dB" },
-                           Expected { "body_gain", 0.0f, "-24.0 dB" },
-                           Expected { "syn_imp_res", 1.0f, "100%" },
-                           Expected { "syn_imp_freq", 0.0f, "100 Hz" },
-                           Expected { "syn_engine", 1.0f, "Click" },
-                           Expected { "mot_atk_rate", 5.0f / 12.0f, "1/8" } })
+    struct Expected
+    {
+        const char* id;
+        float normalised;
+        const char* text;
+    };
+    for (const auto& e : { Expected { "syn_level", 0.0f, "-60.0 dB" }, Expected { "body_gain", 0.0f, "-24.0 dB" },
+                           Expected { "syn_imp_res", 1.0f, "100%" }, Expected { "syn_imp_freq", 0.0f, "100 Hz" },
+                           Expected { "syn_engine", 1.0f, "Click" }, Expected { "mot_atk_rate", 5.0f / 12.0f, "1/8" } })
     {
         auto* parameter = findHostedParameter (*instance, e.id);
         ASSERT_NE (parameter, nullptr) << e.id;

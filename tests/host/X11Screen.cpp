@@ -78,9 +78,10 @@ juce::Image captureScreenArea (juce::Rectangle<int> area)
         for (int x = 0; x < area.getWidth(); ++x)
         {
             const auto pixel = XGetPixel (captured, x, y);
-            image.setPixelAt (x, y, juce::Colour (static_cast<juce::uint8> ((pixel & captured->red_mask) >> 16),
-                                                  static_cast<juce::uint8> ((pixel & captured->green_mask) >> 8),
-                                                  static_cast<juce::uint8> (pixel & captured->blue_mask)));
+            image.setPixelAt (x, y,
+                              juce::Colour (static_cast<juce::uint8> ((pixel & captured->red_mask) >> 16),
+                                            static_cast<juce::uint8> ((pixel & captured->green_mask) >> 8),
+                                            static_cast<juce::uint8> (pixel & captured->blue_mask)));
         }
     }
 

@@ -35,8 +35,7 @@ std::string parameterUri (const std::string& id)
     return std::string (ORVENNA_LV2_URI) + ":" + id;
 }
 
-BuiltBundle::BuiltBundle()
-    : lilvWorld (lilv_world_new())
+BuiltBundle::BuiltBundle() : lilvWorld (lilv_world_new())
 {
     Node bundle (lilv_new_file_uri (lilvWorld, nullptr, ORVENNA_LV2_BUNDLE));
     lilv_world_load_bundle (lilvWorld, bundle.get());
@@ -67,7 +66,7 @@ std::vector<std::string> BuiltBundle::pluginObjects (const char* predicate) cons
     auto* nodes = lilv_plugin_get_value (plugin(), uri (predicate).get());
 
     LILV_FOREACH (nodes, i, nodes)
-        result.emplace_back (lilv_node_as_string (lilv_nodes_get (nodes, i)));
+    result.emplace_back (lilv_node_as_string (lilv_nodes_get (nodes, i)));
 
     lilv_nodes_free (nodes);
     return result;

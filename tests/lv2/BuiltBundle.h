@@ -17,7 +17,10 @@ namespace orvenna::lv2test
 struct ParameterIdName
 {
     template <typename TestInfo>
-    std::string operator() (const TestInfo& testInfo) const { return testInfo.param.id; }
+    std::string operator() (const TestInfo& testInfo) const
+    {
+        return testInfo.param.id;
+    }
 };
 
 /** The URI under which LV2 hosts address one of our parameters. */

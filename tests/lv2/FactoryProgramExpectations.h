@@ -14,7 +14,7 @@ struct FactoryProgramExpectation
     int engineIndex;
 };
 
-inline constexpr std::array<FactoryProgramExpectation, 9> factoryPrograms {{
+inline constexpr std::array<FactoryProgramExpectation, 9> factoryPrograms { {
     { "Init", 0.0f, 0 },
     { "Punchy Drums", 6.0f, 1 },
     { "Snap Gate", 12.0f, 0 },
@@ -24,6 +24,6 @@ inline constexpr std::array<FactoryProgramExpectation, 9> factoryPrograms {{
     { "Dust Machine", -4.0f, 0 },
     { "Cycle Sketch", 8.0f, 1 },
     { "Evolving Texture", 3.0f, 5 },
-}};
+} };
 
 } // namespace orvenna::lv2test

@@ -78,9 +78,16 @@ TEST (Lv2Bundle, NamesItsClassAndNoEmptyAddresses)
     const auto* plugin = builtBundle().plugin();
     ASSERT_NE (plugin, nullptr);
 
-    const auto* pluginClass = lilv_plugin_get_class (plugin);
-    EXPECT_STREQ (lilv_node_as_uri (lilv_plugin_class_get_uri (pluginClass)), LV2_CORE__DynamicsPlugin);
-    EXPECT_STREQ (lilv_node_as_string (lilv_plugin_class_get_label (pluginClass)), "Dynamics");
+    // This world holds no class hierarchy (lv2core's own description), so the types are read as written.
+    auto* typePredicate = lilv_new_uri (builtBundle().world(), rdfType);
+    auto* types = lilv_plugin_get_value (plugin, typePredicate);
+    std::vector<std::string> typeUris;
+    LILV_FOREACH (nodes, i, types)
+    typeUris.emplace_back (lilv_node_as_uri (lilv_nodes_get (types, i)));
+    lilv_nodes_free (types);
+    lilv_node_free (typePredicate);
+    EXPECT_TRUE (contains (typeUris, LV2_CORE__Plugin));
+    EXPECT_TRUE (contains (typeUris, LV2_CORE__DynamicsPlugin));
 
     for (auto* node : { lilv_plugin_get_author_email (plugin), lilv_plugin_get_author_homepage (plugin) })
     {
@@ -137,7 +144,8 @@ TEST_P (Lv2ParameterDescription, MatchesTheTable)
     expectNear (bundle.number (uri, LV2_CORE__default), definition.defaultValue, "default");
 
     EXPECT_EQ (bundle.holds (uri, LV2_CORE__portProperty, LV2_CORE__toggled), definition.kind == params::ParameterKind::Bool);
-    EXPECT_EQ (bundle.holds (uri, LV2_CORE__portProperty, LV2_CORE__enumeration), definition.kind != params::ParameterKind::Float);
+    EXPECT_EQ (bundle.holds (uri, LV2_CORE__portProperty, LV2_CORE__enumeration),
+               definition.kind != params::ParameterKind::Float);
 
     const auto described = bundle.scalePoints (uri);
     const auto expected = expectedScalePoints (definition);

@@ -100,8 +100,7 @@ TEST_P (Lv2DescribedValues, SelectTheTablesValue)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, Lv2DescribedValues, ::testing::ValuesIn (params::getParameterDefinitions()),
-                          ParameterIdName());
+INSTANTIATE_TEST_SUITE_P (Table, Lv2DescribedValues, ::testing::ValuesIn (params::getParameterDefinitions()), ParameterIdName());
 
 TEST (Lv2Host, EachPresetLoadsItsFactoryProgram)
 {

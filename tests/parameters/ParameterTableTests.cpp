@@ -32,7 +32,13 @@ const std::vector<ExpectedRow>& expectedCoreRows()
         { "body_gain", "Body Gain", K::Float, 0.0630957f, 3.98107f, 1.0f, F::GainDecibels, {} },
         { "body_tilt", "Body Tilt", K::Float, -12.0f, 12.0f, 0.0f, F::Decibels, {} },
         { "body_damp", "Damping", K::Float, 0.0f, 1.0f, 0.0f, F::Percent, {} },
-        { "syn_engine", "Engine", K::Choice, 0.0f, 6.0f, 0.0f, F::Plain,
+        { "syn_engine",
+          "Engine",
+          K::Choice,
+          0.0f,
+          6.0f,
+          0.0f,
+          F::Plain,
           { "Noise", "Impulse", "FM", "Waveshape", "Additive", "Air", "Click" } },
         { "eng_cycle_en", "Engine Cycle", K::Bool, 0.0f, 1.0f, 0.0f, F::Plain, {} },
         { "eng_cycle_mode", "Cycle Mode", K::Choice, 0.0f, 2.0f, 0.0f, F::Plain, { "Sequential", "Random", "Ping-Pong" } },
@@ -71,12 +77,12 @@ const std::vector<ExpectedRow>& expectedEnvelopeRows()
 std::vector<ExpectedRow> expectedTable()
 {
     auto rows = expectedCoreRows();
-    const std::vector<std::string> rates { "4 bars", "2 bars", "1 bar", "1/2", "1/4", "1/8", "1/16",
-                                           "1/32", "1/4T", "1/8T", "1/16T", "1/4D", "1/8D" };
+    const std::vector<std::string> rates { "4 bars", "2 bars", "1 bar", "1/2",   "1/4",  "1/8", "1/16",
+                                           "1/32",   "1/4T",   "1/8T",  "1/16T", "1/4D", "1/8D" };
     const std::vector<std::string> shapes { "Sine", "Triangle", "Saw", "Square", "S&H" };
     const std::vector<std::pair<std::string, std::string>> lanes {
-        { "mot_atk", "Attack" }, { "mot_sus", "Sustain" }, { "mot_bgain", "Body Gain" },
-        { "mot_btilt", "Body Tilt" }, { "mot_bdamp", "Body Damp" }, { "mot_slevel", "Synth Level" },
+        { "mot_atk", "Attack" },         { "mot_sus", "Sustain" },       { "mot_bgain", "Body Gain" },
+        { "mot_btilt", "Body Tilt" },    { "mot_bdamp", "Body Damp" },   { "mot_slevel", "Synth Level" },
         { "mot_sdecay", "Synth Decay" }, { "mot_spa", "Synth Param A" }, { "mot_spb", "Synth Param B" },
     };
 
@@ -112,8 +118,7 @@ TEST (ParameterTable, HoldsEveryParameterInHostOrder)
         EXPECT_FLOAT_EQ (table[i].defaultValue, expected[i].defaultValue);
         EXPECT_EQ (table[i].format, expected[i].format);
         EXPECT_EQ (table[i].choices, expected[i].choices);
-        EXPECT_EQ (table[i].defaultChoiceIndex,
-                   table[i].kind == K::Choice ? static_cast<int> (expected[i].defaultValue) : 0);
+        EXPECT_EQ (table[i].defaultChoiceIndex, table[i].kind == K::Choice ? static_cast<int> (expected[i].defaultValue) : 0);
     }
 }
 
@@ -168,9 +173,7 @@ TEST (ParameterFactory, BuildsFrameworkParametersOfTheRightKind)
                 EXPECT_FLOAT_EQ (parameter->getNormalisableRange().end, definition.maxValue);
                 EXPECT_FLOAT_EQ (parameter->getNormalisableRange().skew, 1.0f);
                 break;
-            case K::Bool:
-                EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (parameter.get()), nullptr);
-                break;
+            case K::Bool: EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (parameter.get()), nullptr); break;
             case K::Choice:
             {
                 auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter.get());

@@ -17,7 +17,9 @@ struct LayoutCase
     bool supported;
 };
 
-class BusLayouts : public ::testing::TestWithParam<LayoutCase> {};
+class BusLayouts : public ::testing::TestWithParam<LayoutCase>
+{
+};
 
 TEST_P (BusLayouts, OnlyStereoInAndStereoOutIsAccepted)
 {
@@ -33,13 +35,14 @@ TEST_P (BusLayouts, OnlyStereoInAndStereoOutIsAccepted)
     EXPECT_EQ (processor.isBusesLayoutSupported (layout), c.supported) << c.description;
 }
 
-INSTANTIATE_TEST_SUITE_P (HostOffers, BusLayouts, ::testing::Values (
-    LayoutCase { "stereo to stereo", { Set::stereo() }, { Set::stereo() }, true },
-    LayoutCase { "mono to stereo", { Set::mono() }, { Set::stereo() }, false },
-    LayoutCase { "stereo to mono", { Set::stereo() }, { Set::mono() }, false },
-    LayoutCase { "no input bus", {}, { Set::stereo() }, false },
-    LayoutCase { "disabled input", { Set::disabled() }, { Set::stereo() }, false },
-    LayoutCase { "surround", { Set::create5point1() }, { Set::create5point1() }, false }));
+INSTANTIATE_TEST_SUITE_P (HostOffers, BusLayouts,
+                          ::testing::Values (LayoutCase { "stereo to stereo", { Set::stereo() }, { Set::stereo() }, true },
+                                             LayoutCase { "mono to stereo", { Set::mono() }, { Set::stereo() }, false },
+                                             LayoutCase { "stereo to mono", { Set::stereo() }, { Set::mono() }, false },
+                                             LayoutCase { "no input bus", {}, { Set::stereo() }, false },
+                                             LayoutCase { "disabled input", { Set::disabled() }, { Set::stereo() }, false },
+                                             LayoutCase {
+                                                 "surround", { Set::create5point1() }, { Set::create5point1() }, false }));
 
 TEST (Processing, InputSparklineIsTakenFromTheBlockAsItEnters)
 {

@@ -20,7 +20,9 @@ struct TempoCase
     bool expectedAvailable;
 };
 
-class HostTempo : public ::testing::TestWithParam<TempoCase> {};
+class HostTempo : public ::testing::TestWithParam<TempoCase>
+{
+};
 
 TEST_P (HostTempo, IsPublishedEveryBlock)
 {
@@ -42,15 +44,17 @@ TEST_P (HostTempo, IsPublishedEveryBlock)
     EXPECT_FLOAT_EQ (tempo.bpm, c.expectedBpm);
 }
 
-INSTANTIATE_TEST_SUITE_P (PlayHeads, HostTempo, ::testing::Values (
-    TempoCase { "no play head", false, TestPlayHead::Mode::noPosition, 0.0, 120.0f, false },
-    TempoCase { "no position", true, TestPlayHead::Mode::noPosition, 0.0, 120.0f, false },
-    TempoCase { "position without tempo", true, TestPlayHead::Mode::positionWithoutTempo, 0.0, 120.0f, false },
-    TempoCase { "93.5 BPM", true, TestPlayHead::Mode::positionWithTempo, 93.5, 93.5f, true },
-    TempoCase { "400 BPM is not clamped here", true, TestPlayHead::Mode::positionWithTempo, 400.0, 400.0f, true },
-    // A NaN would pass every later clamp and stay in the motion oscillators' phases for good.
-    TempoCase { "a NaN tempo counts as none", true, TestPlayHead::Mode::positionWithTempo,
-                std::numeric_limits<double>::quiet_NaN(), 120.0f, false }));
+INSTANTIATE_TEST_SUITE_P (
+    PlayHeads, HostTempo,
+    ::testing::Values (TempoCase { "no play head", false, TestPlayHead::Mode::noPosition, 0.0, 120.0f, false },
+                       TempoCase { "no position", true, TestPlayHead::Mode::noPosition, 0.0, 120.0f, false },
+                       TempoCase { "position without tempo", true, TestPlayHead::Mode::positionWithoutTempo, 0.0, 120.0f, false },
+                       TempoCase { "93.5 BPM", true, TestPlayHead::Mode::positionWithTempo, 93.5, 93.5f, true },
+                       TempoCase { "400 BPM is not clamped here", true, TestPlayHead::Mode::positionWithTempo, 400.0, 400.0f,
+                                   true },
+                       // A NaN would pass every later clamp and stay in the motion oscillators' phases for good.
+                       TempoCase { "a NaN tempo counts as none", true, TestPlayHead::Mode::positionWithTempo,
+                                   std::numeric_limits<double>::quiet_NaN(), 120.0f, false }));
 
 TEST (PublishedValues, StartAtTheirInitialStates)
 {

@@ -111,8 +111,8 @@ TEST (ReferenceOutput, EverySetupSoundsAsRecorded)
     for (const auto& referenceCase : referenceCases())
     {
         const auto key = referenceCase.key();
-        const auto digest = hexDigest (digestOf (renderSetup (referenceCase.setup, rockLoop(), referenceCase.sampleRate,
-                                                              { referenceCase.blockSize })));
+        const auto digest = hexDigest (
+            digestOf (renderSetup (referenceCase.setup, rockLoop(), referenceCase.sampleRate, { referenceCase.blockSize })));
         rewritten << key << '\t' << digest << '\n';
         if (updating)
             continue;
@@ -151,10 +151,14 @@ TEST_P (BlockPartition, OutputIsTheSameForEveryWayOfCuttingTheAudio)
     for (int total = 0; total < rockLoop().getNumSamples(); total += irregular.back())
         irregular.push_back (size (random));
 
-    const std::vector<std::pair<std::string, std::vector<int>>> partitions {
-        { "1", { 1 } }, { "7", { 7 } }, { "16", { 16 } }, { "33", { 33 } }, { "441", { 441 } },
-        { "4096", { 4096 } }, { "37 + 475", { 37, 475 } }, { "random sizes 1 to 700", irregular }
-    };
+    const std::vector<std::pair<std::string, std::vector<int>>> partitions { { "1", { 1 } },
+                                                                             { "7", { 7 } },
+                                                                             { "16", { 16 } },
+                                                                             { "33", { 33 } },
+                                                                             { "441", { 441 } },
+                                                                             { "4096", { 4096 } },
+                                                                             { "37 + 475", { 37, 475 } },
+                                                                             { "random sizes 1 to 700", irregular } };
     for (const auto& [name, partition] : partitions)
     {
         const auto output = renderSetup (setup, rockLoop(), 44100.0, partition);

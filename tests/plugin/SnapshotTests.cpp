@@ -72,7 +72,9 @@ struct RawCase
     bool expectedEnabled;
 };
 
-class SnapshotRounding : public ::testing::TestWithParam<RawCase> {};
+class SnapshotRounding : public ::testing::TestWithParam<RawCase>
+{
+};
 
 TEST_P (SnapshotRounding, RoundsChoicesHalfAwayAndSwitchesAtOneHalf)
 {
@@ -93,11 +95,9 @@ TEST_P (SnapshotRounding, RoundsChoicesHalfAwayAndSwitchesAtOneHalf)
     EXPECT_EQ (s.cycleEnabled, c.expectedEnabled);
 }
 
-INSTANTIATE_TEST_SUITE_P (RawValues, SnapshotRounding, ::testing::Values (
-    RawCase { 2.5f, 3, 0.5f, true },
-    RawCase { 2.49f, 2, 0.49f, false },
-    RawCase { 6.0f, 6, 1.0f, true },
-    RawCase { 0.0f, 0, 0.0f, false }));
+INSTANTIATE_TEST_SUITE_P (RawValues, SnapshotRounding,
+                          ::testing::Values (RawCase { 2.5f, 3, 0.5f, true }, RawCase { 2.49f, 2, 0.49f, false },
+                                             RawCase { 6.0f, 6, 1.0f, true }, RawCase { 0.0f, 0, 0.0f, false }));
 
 TEST (Snapshot, NullPointersGiveTheIfNullDefaults)
 {

@@ -12,8 +12,8 @@ namespace test_support
 {
 namespace
 {
-constexpr const char* laneIds[] = { "mot_atk", "mot_sus", "mot_bgain", "mot_btilt", "mot_bdamp",
-                                    "mot_slevel", "mot_sdecay", "mot_spa", "mot_spb" };
+constexpr const char* laneIds[] = { "mot_atk",    "mot_sus",    "mot_bgain", "mot_btilt", "mot_bdamp",
+                                    "mot_slevel", "mot_sdecay", "mot_spa",   "mot_spb" };
 constexpr int numShapes = 5;
 constexpr float sixteenthRate = 6.0f;
 constexpr float sixteenthTripletRate = 10.0f;
@@ -21,9 +21,14 @@ constexpr float sixteenthTripletRate = 10.0f;
 /** Something for every lane to move: shaping, body, a loud synthesized layer and every engine in turn. */
 SoundSetup motionBase (std::string name)
 {
-    return { std::move (name), 0,
-             { { "attack", 6.0f }, { "sustain", -6.0f }, { "body_gain", 0.5f }, { "body_damp", 0.3f },
-               { "syn_level", 0.25f }, { "eng_cycle_en", 1.0f } } };
+    return { std::move (name),
+             0,
+             { { "attack", 6.0f },
+               { "sustain", -6.0f },
+               { "body_gain", 0.5f },
+               { "body_damp", 0.3f },
+               { "syn_level", 0.25f },
+               { "eng_cycle_en", 1.0f } } };
 }
 
 void addLane (SoundSetup& setup, const std::string& lane, float rateIndex, float shapeIndex)
@@ -79,12 +84,15 @@ std::vector<SoundSetup> engineSetups()
 {
     std::vector<SoundSetup> setups;
     for (int engine = 0; engine < 7; ++engine)
-        setups.push_back ({ "engine " + std::to_string (engine), 0,
-                            { { "syn_engine", static_cast<float> (engine) }, { "syn_level", 0.5f } } });
+        setups.push_back (
+            { "engine " + std::to_string (engine), 0, { { "syn_engine", static_cast<float> (engine) }, { "syn_level", 0.5f } } });
 
     for (int mode = 0; mode < 3; ++mode)
-        setups.push_back ({ "cycle mode " + std::to_string (mode), 0,
-                            { { "syn_level", 0.5f }, { "eng_cycle_en", 1.0f }, { "eng_cycle_mode", static_cast<float> (mode) },
+        setups.push_back ({ "cycle mode " + std::to_string (mode),
+                            0,
+                            { { "syn_level", 0.5f },
+                              { "eng_cycle_en", 1.0f },
+                              { "eng_cycle_mode", static_cast<float> (mode) },
                               { "eng_cycle_hold", 1.0f } } });
     return setups;
 }

@@ -18,15 +18,32 @@ const char* const engineCycleIds[] { "eng_cycle_en", "eng_cycle_mode", "eng_cycl
 
 /** The document's keys, as the preset files written so far use them, and the parameters they carry. */
 const std::vector<std::pair<std::string, std::string>> documentKeys {
-    { "attack", "attack" }, { "sustain", "sustain" }, { "body_gain", "body_gain" }, { "body_tilt", "body_tilt" },
-    { "body_damping", "body_damp" }, { "synth_engine", "syn_engine" }, { "synth_level", "syn_level" },
-    { "synth_decay", "syn_decay" }, { "synth_noise_duration", "syn_noise_dur" }, { "synth_impulse_freq", "syn_imp_freq" },
-    { "synth_impulse_resonance", "syn_imp_res" }, { "synth_fm_ratio", "syn_fm_ratio" }, { "synth_fm_index", "syn_fm_index" },
-    { "synth_waveshape_drive", "syn_ws_drive" }, { "synth_waveshape_tone", "syn_ws_tone" },
-    { "synth_additive_brightness", "syn_add_bright" }, { "synth_additive_inharmonicity", "syn_add_inharm" },
-    { "synth_air_freq", "syn_air_freq" }, { "synth_air_bandwidth", "syn_air_bw" }, { "synth_click_pitch", "syn_click_pitch" },
-    { "synth_click_sweep", "syn_click_sweep" }, { "dry_wet", "dry_wet" }, { "output_gain", "output_gain" },
-    { "envelope_sensitivity", "env_sens" }, { "envelope_attack", "env_attack" }, { "envelope_release", "env_release" },
+    { "attack", "attack" },
+    { "sustain", "sustain" },
+    { "body_gain", "body_gain" },
+    { "body_tilt", "body_tilt" },
+    { "body_damping", "body_damp" },
+    { "synth_engine", "syn_engine" },
+    { "synth_level", "syn_level" },
+    { "synth_decay", "syn_decay" },
+    { "synth_noise_duration", "syn_noise_dur" },
+    { "synth_impulse_freq", "syn_imp_freq" },
+    { "synth_impulse_resonance", "syn_imp_res" },
+    { "synth_fm_ratio", "syn_fm_ratio" },
+    { "synth_fm_index", "syn_fm_index" },
+    { "synth_waveshape_drive", "syn_ws_drive" },
+    { "synth_waveshape_tone", "syn_ws_tone" },
+    { "synth_additive_brightness", "syn_add_bright" },
+    { "synth_additive_inharmonicity", "syn_add_inharm" },
+    { "synth_air_freq", "syn_air_freq" },
+    { "synth_air_bandwidth", "syn_air_bw" },
+    { "synth_click_pitch", "syn_click_pitch" },
+    { "synth_click_sweep", "syn_click_sweep" },
+    { "dry_wet", "dry_wet" },
+    { "output_gain", "output_gain" },
+    { "envelope_sensitivity", "env_sens" },
+    { "envelope_attack", "env_attack" },
+    { "envelope_release", "env_release" },
 };
 
 /** The 62 parameters a document carries: all but the engine cycle's three. */
@@ -40,9 +57,9 @@ std::vector<std::string> documentParameterIds()
 }
 
 const std::vector<std::pair<std::string, std::string>> laneKeys {
-    { "attack", "mot_atk" }, { "sustain", "mot_sus" }, { "body_gain", "mot_bgain" }, { "body_tilt", "mot_btilt" },
-    { "body_damp", "mot_bdamp" }, { "synth_level", "mot_slevel" }, { "synth_decay", "mot_sdecay" },
-    { "synth_param_a", "mot_spa" }, { "synth_param_b", "mot_spb" },
+    { "attack", "mot_atk" },         { "sustain", "mot_sus" },       { "body_gain", "mot_bgain" },
+    { "body_tilt", "mot_btilt" },    { "body_damp", "mot_bdamp" },   { "synth_level", "mot_slevel" },
+    { "synth_decay", "mot_sdecay" }, { "synth_param_a", "mot_spa" }, { "synth_param_b", "mot_spb" },
 };
 
 TEST (PresetDocument, KeysAreTheOnesPresetFilesUse)
@@ -145,7 +162,8 @@ TEST (PresetDocument, EmptyLaneObjectTurnsTheLaneOffAtItsDefaults)
     setEveryParameterAwayFromDefault (processor.parameterTree);
 
     ASSERT_TRUE (presets::applyPresetJson (processor.parameterTree,
-                                           R"({"motion": {"body_damp": {}, "synth_level": {"enabled": true, "rate": 12}}})").success);
+                                           R"({"motion": {"body_damp": {}, "synth_level": {"enabled": true, "rate": 12}}})")
+                     .success);
 
     for (const auto* id : { "mot_bdamp_en", "mot_bdamp_rate", "mot_bdamp_depth", "mot_bdamp_shape" })
         expectAtDefault (processor.parameterTree, id);
@@ -172,7 +190,9 @@ struct ValueCase
     float expected;
 };
 
-class PresetDocumentValues : public ::testing::TestWithParam<ValueCase> {};
+class PresetDocumentValues : public ::testing::TestWithParam<ValueCase>
+{
+};
 
 TEST_P (PresetDocumentValues, AreClampedAndSnappedByTheParameterRange)
 {
@@ -183,16 +203,18 @@ TEST_P (PresetDocumentValues, AreClampedAndSnappedByTheParameterRange)
     EXPECT_NEAR (valueOf (processor.parameterTree, c.parameterId), c.expected, 1.0e-5f);
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, PresetDocumentValues, ::testing::Values (
-    ValueCase { "gain above its range", R"({"output_gain": 10})", "output_gain", 3.98107f },
-    ValueCase { "choice between two labels", R"({"synth_engine": 2.6})", "syn_engine", 3.0f },
-    ValueCase { "choice beyond the last label", R"({"synth_engine": 99})", "syn_engine", 6.0f },
-    ValueCase { "lane rate snaps", R"({"motion": {"attack": {"rate": 7.4}}})", "mot_atk_rate", 7.0f },
-    ValueCase { "negative depth", R"({"motion": {"attack": {"depth": -3}}})", "mot_atk_depth", 0.0f },
-    ValueCase { "number beyond single precision", R"({"attack": -1e300})", "attack", -15.0f },
-    ValueCase { "number beyond double precision", R"({"sustain": 1e999})", "sustain", 24.0f },
-    ValueCase { "64-bit integer", R"({"envelope_release": 12345678901})", "env_release", 500.0f }),
-    [] (const auto& testCase) { return juce::String (testCase.param.label).replaceCharacter (' ', '_').replaceCharacter ('-', '_').toStdString(); });
+INSTANTIATE_TEST_SUITE_P (
+    Cases, PresetDocumentValues,
+    ::testing::Values (ValueCase { "gain above its range", R"({"output_gain": 10})", "output_gain", 3.98107f },
+                       ValueCase { "choice between two labels", R"({"synth_engine": 2.6})", "syn_engine", 3.0f },
+                       ValueCase { "choice beyond the last label", R"({"synth_engine": 99})", "syn_engine", 6.0f },
+                       ValueCase { "lane rate snaps", R"({"motion": {"attack": {"rate": 7.4}}})", "mot_atk_rate", 7.0f },
+                       ValueCase { "negative depth", R"({"motion": {"attack": {"depth": -3}}})", "mot_atk_depth", 0.0f },
+                       ValueCase { "number beyond single precision", R"({"attack": -1e300})", "attack", -15.0f },
+                       ValueCase { "number beyond double precision", R"({"sustain": 1e999})", "sustain", 24.0f },
+                       ValueCase { "64-bit integer", R"({"envelope_release": 12345678901})", "env_release", 500.0f }),
+    [] (const auto& testCase)
+    { return juce::String (testCase.param.label).replaceCharacter (' ', '_').replaceCharacter ('-', '_').toStdString(); });
 
 TEST (PresetDocument, AnyDocumentReturnsTheEngineCycleToItsDefaults)
 {
@@ -214,7 +236,9 @@ struct FailureCase
     const char* message;
 };
 
-class PresetDocumentFailures : public ::testing::TestWithParam<FailureCase> {};
+class PresetDocumentFailures : public ::testing::TestWithParam<FailureCase>
+{
+};
 
 TEST_P (PresetDocumentFailures, ReportTheirMessageAndChangeNothing)
 {
@@ -237,30 +261,35 @@ juce::String repeated (const char* text, int times)
 
 const char* const rootMessage = "Preset JSON root must be an object";
 
-INSTANTIATE_TEST_SUITE_P (Cases, PresetDocumentFailures, ::testing::Values (
-    FailureCase { "empty text", "", rootMessage },
-    FailureCase { "not JSON", "attack = 3", rootMessage },
-    FailureCase { "truncated object", R"({"attack": 3, "sustain": )", rootMessage },
-    FailureCase { "array root", "[{\"attack\": 3}]", rootMessage },
-    FailureCase { "string root", "\"attack\"", rootMessage },
-    FailureCase { "number root", "42", rootMessage },
-    FailureCase { "deeply nested", "{\"a\": " + repeated ("[", 100000) + repeated ("]", 100000) + "}", rootMessage },
-    FailureCase { "nested one level too deep", "{\"a\": " + repeated ("[", 32) + repeated ("]", 32) + "}", rootMessage },
-    FailureCase { "larger than any preset", "{\"name\": \"" + repeated ("x", 300 * 1024) + "\"}", rootMessage },
-    FailureCase { "integer overflowing the reader", R"({"unknown": 12345678901234567890123})", rootMessage },
-    FailureCase { "attack as a string", R"({"attack": "3"})", "Expected numeric preset field: attack" },
-    FailureCase { "engine as a boolean", R"({"synth_engine": true})", "Expected numeric preset field: synth_engine" },
-    FailureCase { "release as an object", R"({"envelope_release": {}})", "Expected numeric preset field: envelope_release" },
-    FailureCase { "valid fields before a bad one", R"({"attack": 3, "sustain": [4]})", "Expected numeric preset field: sustain" },
-    FailureCase { "motion as a number", R"({"motion": 3})", "Expected motion object" },
-    FailureCase { "motion as an array", R"({"motion": [{}]})", "Expected motion object" },
-    FailureCase { "lane as a number", R"({"motion": {"sustain": 1}})", "Expected motion lane object: sustain" },
-    FailureCase { "lane as an array", R"({"motion": {"synth_param_b": []}})", "Expected motion lane object: synth_param_b" },
-    FailureCase { "enabled as a number", R"({"motion": {"attack": {"enabled": 1}}})", "Expected boolean preset field: enabled" },
-    FailureCase { "rate as a string", R"({"motion": {"attack": {"rate": "5"}}})", "Expected numeric preset field: rate" },
-    FailureCase { "depth as a boolean", R"({"motion": {"body_damp": {"depth": false}}})", "Expected numeric preset field: depth" },
-    FailureCase { "shape as an array", R"({"motion": {"body_damp": {"shape": [0]}}})", "Expected numeric preset field: shape" },
-    FailureCase { "bad lane after a good one", R"({"motion": {"attack": {"enabled": true}, "sustain": "x"}})", "Expected motion lane object: sustain" }),
+INSTANTIATE_TEST_SUITE_P (
+    Cases, PresetDocumentFailures,
+    ::testing::Values (
+        FailureCase { "empty text", "", rootMessage }, FailureCase { "not JSON", "attack = 3", rootMessage },
+        FailureCase { "truncated object", R"({"attack": 3, "sustain": )", rootMessage },
+        FailureCase { "array root", "[{\"attack\": 3}]", rootMessage }, FailureCase { "string root", "\"attack\"", rootMessage },
+        FailureCase { "number root", "42", rootMessage },
+        FailureCase { "deeply nested", "{\"a\": " + repeated ("[", 100000) + repeated ("]", 100000) + "}", rootMessage },
+        FailureCase { "nested one level too deep", "{\"a\": " + repeated ("[", 32) + repeated ("]", 32) + "}", rootMessage },
+        FailureCase { "larger than any preset", "{\"name\": \"" + repeated ("x", 300 * 1024) + "\"}", rootMessage },
+        FailureCase { "integer overflowing the reader", R"({"unknown": 12345678901234567890123})", rootMessage },
+        FailureCase { "attack as a string", R"({"attack": "3"})", "Expected numeric preset field: attack" },
+        FailureCase { "engine as a boolean", R"({"synth_engine": true})", "Expected numeric preset field: synth_engine" },
+        FailureCase { "release as an object", R"({"envelope_release": {}})", "Expected numeric preset field: envelope_release" },
+        FailureCase { "valid fields before a bad one", R"({"attack": 3, "sustain": [4]})",
+                      "Expected numeric preset field: sustain" },
+        FailureCase { "motion as a number", R"({"motion": 3})", "Expected motion object" },
+        FailureCase { "motion as an array", R"({"motion": [{}]})", "Expected motion object" },
+        FailureCase { "lane as a number", R"({"motion": {"sustain": 1}})", "Expected motion lane object: sustain" },
+        FailureCase { "lane as an array", R"({"motion": {"synth_param_b": []}})", "Expected motion lane object: synth_param_b" },
+        FailureCase { "enabled as a number", R"({"motion": {"attack": {"enabled": 1}}})",
+                      "Expected boolean preset field: enabled" },
+        FailureCase { "rate as a string", R"({"motion": {"attack": {"rate": "5"}}})", "Expected numeric preset field: rate" },
+        FailureCase { "depth as a boolean", R"({"motion": {"body_damp": {"depth": false}}})",
+                      "Expected numeric preset field: depth" },
+        FailureCase { "shape as an array", R"({"motion": {"body_damp": {"shape": [0]}}})",
+                      "Expected numeric preset field: shape" },
+        FailureCase { "bad lane after a good one", R"({"motion": {"attack": {"enabled": true}, "sustain": "x"}})",
+                      "Expected motion lane object: sustain" }),
     [] (const auto& testCase) { return juce::String (testCase.param.label).replaceCharacter (' ', '_').toStdString(); });
 
 TEST (PresetDocument, MissingParameterFailsToApply)

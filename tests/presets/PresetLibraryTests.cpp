@@ -18,7 +18,7 @@ using namespace presettest;
 namespace presets = ostrevane::orvenna::presets;
 
 const juce::StringArray factoryOrder { "Click Trace", "Cycle Sketch", "Dust Machine", "Evolving Texture", "FM Knock",
-                                       "Init", "Punchy Drums", "Snap Gate", "Soft Lift" };
+                                       "Init",        "Punchy Drums", "Snap Gate",    "Soft Lift" };
 
 juce::StringArray namesOf (const std::vector<presets::PresetEntry>& entries)
 {
@@ -163,7 +163,9 @@ struct FileNameCase
     juce::String listedName;
 };
 
-class PresetFileNames : public PresetLibrary, public ::testing::WithParamInterface<FileNameCase> {};
+class PresetFileNames : public PresetLibrary, public ::testing::WithParamInterface<FileNameCase>
+{
+};
 
 TEST_P (PresetFileNames, DropCharactersFileSystemsRefuseAndKeepTheDocumentName)
 {
@@ -181,14 +183,15 @@ TEST_P (PresetFileNames, DropCharactersFileSystemsRefuseAndKeepTheDocumentName)
     EXPECT_EQ (namesOf (presets::listUserPresets (directory)), juce::StringArray (c.listedName));
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, PresetFileNames, ::testing::Values (
-    FileNameCase { "forbidden characters and spaces", " My:Kit? ", "MyKit.orvenna", "My:Kit?" },
-    FileNameCase { "only forbidden characters", "???", "Untitled.orvenna", "???" },
-    FileNameCase { "empty", "", "Untitled.orvenna", "Untitled" },
-    FileNameCase { "spaces", "   ", "Untitled.orvenna", "Untitled" },
-    FileNameCase { "every forbidden character", "a\"*/:<>?\\|b", "ab.orvenna", "a\"*/:<>?\\|b" },
-    FileNameCase { "home folder mark", "~Bass", "~Bass.orvenna", "~Bass" },
-    FileNameCase { "parent folder mark", "..", "...orvenna", ".." }),
+INSTANTIATE_TEST_SUITE_P (
+    Cases, PresetFileNames,
+    ::testing::Values (FileNameCase { "forbidden characters and spaces", " My:Kit? ", "MyKit.orvenna", "My:Kit?" },
+                       FileNameCase { "only forbidden characters", "???", "Untitled.orvenna", "???" },
+                       FileNameCase { "empty", "", "Untitled.orvenna", "Untitled" },
+                       FileNameCase { "spaces", "   ", "Untitled.orvenna", "Untitled" },
+                       FileNameCase { "every forbidden character", "a\"*/:<>?\\|b", "ab.orvenna", "a\"*/:<>?\\|b" },
+                       FileNameCase { "home folder mark", "~Bass", "~Bass.orvenna", "~Bass" },
+                       FileNameCase { "parent folder mark", "..", "...orvenna", ".." }),
     [] (const auto& testCase) { return juce::String (testCase.param.label).replaceCharacter (' ', '_').toStdString(); });
 
 TEST_F (PresetLibrary, NamesDifferingOnlyInRemovedCharactersShareOneFile)
@@ -235,7 +238,8 @@ TEST_F (PresetLibrary, MissingFilesAndFoldersDoNotExist)
 {
     directory.getChildFile ("folder.orvenna").createDirectory();
 
-    for (const auto& file : { directory.getChildFile ("missing.orvenna"), directory.getChildFile ("folder.orvenna"), juce::File() })
+    for (const auto& file :
+         { directory.getChildFile ("missing.orvenna"), directory.getChildFile ("folder.orvenna"), juce::File() })
     {
         const auto result = presets::loadPresetFromFile (processor.parameterTree, file);
         EXPECT_FALSE (result.success);

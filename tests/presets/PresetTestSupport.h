@@ -51,8 +51,7 @@ inline float nonDefaultValue (const params::ParameterDefinition& definition)
     switch (definition.kind)
     {
         case params::ParameterKind::Bool: return 1.0f - definition.defaultValue;
-        case params::ParameterKind::Choice:
-            return std::fmod (definition.defaultValue + 1.0f, definition.maxValue + 1.0f);
+        case params::ParameterKind::Choice: return std::fmod (definition.defaultValue + 1.0f, definition.maxValue + 1.0f);
         case params::ParameterKind::Float: break;
     }
 
@@ -96,10 +95,7 @@ inline void expectAtDefault (juce::AudioProcessorValueTreeState& tree, const std
 class ProcessorMissingParameter : public test_support::BareProcessor
 {
 public:
-    explicit ProcessorMissingParameter (const std::string& missingId)
-        : BareProcessor (layoutWithout (missingId))
-    {
-    }
+    explicit ProcessorMissingParameter (const std::string& missingId) : BareProcessor (layoutWithout (missingId)) {}
 
 private:
     static juce::AudioProcessorValueTreeState::ParameterLayout layoutWithout (const std::string& missingId)
@@ -142,8 +138,9 @@ public:
 
     // A random name: test programs run in parallel, and a name merely free at the time of asking
     // can be taken by another process before this one creates it.
-    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getNonexistentChildFile ("orvenna-home-" + juce::String::toHexString (juce::Random().nextInt64()), "", false);
+    const juce::File folder =
+        juce::File::getSpecialLocation (juce::File::tempDirectory)
+            .getNonexistentChildFile ("orvenna-home-" + juce::String::toHexString (juce::Random().nextInt64()), "", false);
 
 private:
     std::optional<std::string> previousHome;

@@ -139,16 +139,18 @@ TEST (ProcessorState, ExtraChildrenPropertiesAndARootInOtherCaseAreAccepted)
 {
     OrvennaAudioProcessor processor;
 
-    restore (processor, editedState ([] (auto& xml) {
-        xml.setTagName ("parameters");
-        xml.setAttribute ("futureSetting", 3);
-        paramChild (xml, "attack").setAttribute ("value", 4.0);
-        paramChild (xml, "attack").setAttribute ("note", "extra");
-        auto* extra = xml.createNewChildElement ("PARAM");
-        extra->setAttribute ("id", "not_a_parameter");
-        extra->setAttribute ("value", 1.0);
-        xml.createNewChildElement ("FUTURE")->createNewChildElement ("NESTED");
-    }));
+    restore (processor, editedState (
+                            [] (auto& xml)
+                            {
+                                xml.setTagName ("parameters");
+                                xml.setAttribute ("futureSetting", 3);
+                                paramChild (xml, "attack").setAttribute ("value", 4.0);
+                                paramChild (xml, "attack").setAttribute ("note", "extra");
+                                auto* extra = xml.createNewChildElement ("PARAM");
+                                extra->setAttribute ("id", "not_a_parameter");
+                                extra->setAttribute ("value", 1.0);
+                                xml.createNewChildElement ("FUTURE")->createNewChildElement ("NESTED");
+                            }));
 
     EXPECT_FLOAT_EQ (valueOf (processor.parameterTree, "attack"), 4.0f);
 }
@@ -159,7 +161,9 @@ struct RejectedCase
     std::function<juce::MemoryBlock()> makeBlob;
 };
 
-class RejectedStates : public ::testing::TestWithParam<RejectedCase> {};
+class RejectedStates : public ::testing::TestWithParam<RejectedCase>
+{
+};
 
 TEST_P (RejectedStates, ChangeNothing)
 {
@@ -220,33 +224,56 @@ juce::MemoryBlock stateWithInsert (const juce::String& insert)
     return blobFromXmlText (text.substring (0, firstChild) + insert + text.substring (firstChild));
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, RejectedStates, ::testing::Values (
-    RejectedCase { "empty", [] { return juce::MemoryBlock(); } },
-    RejectedCase { "eight bytes", [] { return truncated (validStateWithName ("Other"), 8); } },
-    RejectedCase { "truncated", [] { const auto blob = validStateWithName ("Other"); return truncated (blob, blob.getSize() / 2); } },
-    RejectedCase { "random bytes", [] { return randomBytes (4096); } },
-    RejectedCase { "random bytes after the magic number", [] {
-        auto blob = randomBytes (4096);
-        static_cast<juce::uint32*> (blob.getData())[0] = juce::ByteOrder::swapIfBigEndian (0x21324356u);
-        return blob; } },
-    RejectedCase { "length of zero", [] { return headerWithLength (0); } },
-    RejectedCase { "length with the top bit set", [] { return headerWithLength (0x80000010u); } },
-    RejectedCase { "other root", [] { return editedState ([] (auto& xml) { xml.setTagName ("STATE"); }); } },
-    RejectedCase { "first parameter missing", [] { return editedState ([] (auto& xml) { xml.removeChildElement (&paramChild (xml, "attack"), true); }); } },
-    RejectedCase { "lane parameter missing", [] { return editedState ([] (auto& xml) { xml.removeChildElement (&paramChild (xml, "mot_spb_shape"), true); }); } },
-    RejectedCase { "last parameter missing", [] { return editedState ([] (auto& xml) { xml.removeChildElement (&paramChild (xml, "env_release"), true); }); } },
-    RejectedCase { "parameter without value", [] { return editedState ([] (auto& xml) { paramChild (xml, "sustain").removeAttribute ("value"); }); } },
-    RejectedCase { "parameter ID in other case", [] { return editedState ([] (auto& xml) { paramChild (xml, "body_tilt").setAttribute ("id", "Body_Tilt"); }); } },
-    RejectedCase { "parameter under another tag", [] { return editedState ([] (auto& xml) { paramChild (xml, "dry_wet").setTagName ("PARAMETER"); }); } },
-    RejectedCase { "deeply nested", [] { return nestedState (30000); } },
-    RejectedCase { "nested one level too deep", [] { return nestedState (32); } },
-    RejectedCase { "larger than any state", [] { return validStateWithName (juce::String::repeatedString ("x", 300 * 1024)); } },
-    RejectedCase { "document type with recursive entities", [] {
-        const auto text = xmlTextOf (validStateWithName ("Other")).replace ("\"Other\"", "\"&a;\"");
-        return blobFromXmlText (text.replace ("?>", "?><!DOCTYPE PARAMETERS [<!ENTITY a \"&a;&a;\">]>")); } },
-    RejectedCase { "comment", [] { return stateWithInsert ("<!-- note -->"); } },
-    RejectedCase { "text content", [] { return stateWithInsert ("loose text"); } },
-    RejectedCase { "unknown entity", [] { return stateWithInsert ("<X a=\"&unknown;\"/>"); } }),
+INSTANTIATE_TEST_SUITE_P (
+    Cases, RejectedStates,
+    ::testing::Values (
+        RejectedCase { "empty", [] { return juce::MemoryBlock(); } },
+        RejectedCase { "eight bytes", [] { return truncated (validStateWithName ("Other"), 8); } },
+        RejectedCase { "truncated",
+                       []
+                       {
+                           const auto blob = validStateWithName ("Other");
+                           return truncated (blob, blob.getSize() / 2);
+                       } },
+        RejectedCase { "random bytes", [] { return randomBytes (4096); } },
+        RejectedCase { "random bytes after the magic number",
+                       []
+                       {
+                           auto blob = randomBytes (4096);
+                           static_cast<juce::uint32*> (blob.getData())[0] = juce::ByteOrder::swapIfBigEndian (0x21324356u);
+                           return blob;
+                       } },
+        RejectedCase { "length of zero", [] { return headerWithLength (0); } },
+        RejectedCase { "length with the top bit set", [] { return headerWithLength (0x80000010u); } },
+        RejectedCase { "other root", [] { return editedState ([] (auto& xml) { xml.setTagName ("STATE"); }); } },
+        RejectedCase { "first parameter missing", []
+                       { return editedState ([] (auto& xml) { xml.removeChildElement (&paramChild (xml, "attack"), true); }); } },
+        RejectedCase {
+            "lane parameter missing",
+            [] { return editedState ([] (auto& xml) { xml.removeChildElement (&paramChild (xml, "mot_spb_shape"), true); }); } },
+        RejectedCase {
+            "last parameter missing",
+            [] { return editedState ([] (auto& xml) { xml.removeChildElement (&paramChild (xml, "env_release"), true); }); } },
+        RejectedCase { "parameter without value",
+                       [] { return editedState ([] (auto& xml) { paramChild (xml, "sustain").removeAttribute ("value"); }); } },
+        RejectedCase {
+            "parameter ID in other case",
+            [] { return editedState ([] (auto& xml) { paramChild (xml, "body_tilt").setAttribute ("id", "Body_Tilt"); }); } },
+        RejectedCase { "parameter under another tag",
+                       [] { return editedState ([] (auto& xml) { paramChild (xml, "dry_wet").setTagName ("PARAMETER"); }); } },
+        RejectedCase { "deeply nested", [] { return nestedState (30000); } },
+        RejectedCase { "nested one level too deep", [] { return nestedState (32); } },
+        RejectedCase { "larger than any state",
+                       [] { return validStateWithName (juce::String::repeatedString ("x", 300 * 1024)); } },
+        RejectedCase { "document type with recursive entities",
+                       []
+                       {
+                           const auto text = xmlTextOf (validStateWithName ("Other")).replace ("\"Other\"", "\"&a;\"");
+                           return blobFromXmlText (text.replace ("?>", "?><!DOCTYPE PARAMETERS [<!ENTITY a \"&a;&a;\">]>"));
+                       } },
+        RejectedCase { "comment", [] { return stateWithInsert ("<!-- note -->"); } },
+        RejectedCase { "text content", [] { return stateWithInsert ("loose text"); } },
+        RejectedCase { "unknown entity", [] { return stateWithInsert ("<X a=\"&unknown;\"/>"); } }),
     [] (const auto& testCase) { return juce::String (testCase.param.label).replaceCharacter (' ', '_').toStdString(); });
 
 TEST (ProcessorState, NestingWithinTheLimitIsAccepted)
@@ -305,7 +332,9 @@ struct NameCase
     int program;
 };
 
-class PresetNames : public ::testing::TestWithParam<NameCase> {};
+class PresetNames : public ::testing::TestWithParam<NameCase>
+{
+};
 
 TEST_P (PresetNames, AreTrimmedAndMatchedToAProgram)
 {
@@ -318,13 +347,10 @@ TEST_P (PresetNames, AreTrimmedAndMatchedToAProgram)
     EXPECT_EQ (processor.getCurrentProgramIndex(), GetParam().program);
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, PresetNames, ::testing::Values (
-    NameCase { "FM Knock", "FM Knock", 5 },
-    NameCase { "  Snap Gate\t", "Snap Gate", 2 },
-    NameCase { "fm knock", "fm knock", 0 },
-    NameCase { "My Own", "My Own", 0 },
-    NameCase { "", "Untitled", 0 },
-    NameCase { " \n ", "Untitled", 0 }));
+INSTANTIATE_TEST_SUITE_P (Cases, PresetNames,
+                          ::testing::Values (NameCase { "FM Knock", "FM Knock", 5 }, NameCase { "  Snap Gate\t", "Snap Gate", 2 },
+                                             NameCase { "fm knock", "fm knock", 0 }, NameCase { "My Own", "My Own", 0 },
+                                             NameCase { "", "Untitled", 0 }, NameCase { " \n ", "Untitled", 0 }));
 
 TEST (ProcessorPresetName, IsNeverSeenHalfWritten)
 {
@@ -333,11 +359,13 @@ TEST (ProcessorPresetName, IsNeverSeenHalfWritten)
     const juce::String second = "Evolving Texture";
     std::atomic<bool> done { false };
 
-    std::thread writer ([&] {
-        for (int i = 0; i < 20000; ++i)
-            processor.setCurrentPresetName (i % 2 == 0 ? first : second);
-        done = true;
-    });
+    std::thread writer (
+        [&]
+        {
+            for (int i = 0; i < 20000; ++i)
+                processor.setCurrentPresetName (i % 2 == 0 ? first : second);
+            done = true;
+        });
 
     int reads = 0;
     while (! done)

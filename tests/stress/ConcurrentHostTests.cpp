@@ -20,7 +20,7 @@ namespace presets = ostrevane::orvenna::presets;
 namespace
 {
 constexpr int blockSize = 256;
-constexpr int audioBlocks = 1500;   // eight seconds at 48 kHz
+constexpr int audioBlocks = 1500; // eight seconds at 48 kHz
 
 /** Processes blocks of drum material until it has done its share, recording what came out. */
 class AudioThread
@@ -104,11 +104,13 @@ TEST (ConcurrentHost, AutomationFromAnotherThreadWhileTheAudioThreadProcesses)
     {
         AudioThread audio (processor);
 
-        std::thread automation ([&] {
-            stress::Random random { 77u };
-            while (audio.isRunning())
-                stress::automateRandomParameter (processor, random);
-        });
+        std::thread automation (
+            [&]
+            {
+                stress::Random random { 77u };
+                while (audio.isRunning())
+                    stress::automateRandomParameter (processor, random);
+            });
 
         std::thread editor ([&] { readPublishedValues (processor, audio); });
 

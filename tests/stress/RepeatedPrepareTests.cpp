@@ -87,7 +87,8 @@ TEST (RepeatedPrepare, TheEngineFollowsEveryChannelCount)
             const juce::AudioBuffer<float> input (buffer);
             engine.process (buffer, snapshot);
 
-            ASSERT_LE (stress::peakOrInfinity (buffer, channels, 512), stress::outputBound) << channels << " channels at " << rate;
+            ASSERT_LE (stress::peakOrInfinity (buffer, channels, 512), stress::outputBound)
+                << channels << " channels at " << rate;
             for (int c = channels; c < 8; ++c)
                 ASSERT_EQ (std::memcmp (buffer.getReadPointer (c), input.getReadPointer (c), 512 * sizeof (float)), 0)
                     << "channel " << c << " has no stages and must pass through";

@@ -73,7 +73,8 @@ inline void automate (OrvennaAudioProcessor& processor, const std::string& id, f
 inline void automateRandomParameter (OrvennaAudioProcessor& processor, Random& random)
 {
     const auto& definitions = ostrevane::orvenna::parameters::getParameterDefinitions();
-    automate (processor, definitions[static_cast<size_t> (random.below (static_cast<int> (definitions.size())))].id, random.unit());
+    automate (processor, definitions[static_cast<size_t> (random.below (static_cast<int> (definitions.size())))].id,
+              random.unit());
 }
 
 /** The largest magnitude in the first channels, or infinity when any sample is not finite. */

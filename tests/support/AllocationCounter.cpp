@@ -5,7 +5,7 @@
 #include <new>
 
 #if ORVENNA_SANITIZED_BUILD
- #include <sanitizer/allocator_interface.h>
+#include <sanitizer/allocator_interface.h>
 #endif
 
 namespace
@@ -37,9 +37,18 @@ void start() noexcept
     counting = true;
 }
 
-void stop() noexcept { counting = false; }
-long allocations() noexcept { return allocationCount; }
-long releases() noexcept { return releaseCount; }
+void stop() noexcept
+{
+    counting = false;
+}
+long allocations() noexcept
+{
+    return allocationCount;
+}
+long releases() noexcept
+{
+    return releaseCount;
+}
 } // namespace allocationCounter
 
 #if ORVENNA_SANITIZED_BUILD
@@ -47,8 +56,14 @@ long releases() noexcept { return releaseCount; }
 // The sanitizer's allocator serves malloc and operator new alike and calls these for every block.
 namespace
 {
-void onAllocation (const volatile void*, std::size_t) { noteAllocation(); }
-void onRelease (const volatile void* pointer) { noteRelease (const_cast<const void*> (pointer)); }
+void onAllocation (const volatile void*, std::size_t)
+{
+    noteAllocation();
+}
+void onRelease (const volatile void* pointer)
+{
+    noteRelease (const_cast<const void*> (pointer));
+}
 
 [[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onAllocation, onRelease);
 } // namespace
@@ -57,11 +72,11 @@ void onRelease (const volatile void* pointer) { noteRelease (const_cast<const vo
 
 extern "C"
 {
-void* __libc_malloc (std::size_t size);
-void* __libc_calloc (std::size_t count, std::size_t size);
-void* __libc_realloc (void* pointer, std::size_t size);
-void* __libc_memalign (std::size_t alignment, std::size_t size);
-void __libc_free (void* pointer);
+    void* __libc_malloc (std::size_t size);
+    void* __libc_calloc (std::size_t count, std::size_t size);
+    void* __libc_realloc (void* pointer, std::size_t size);
+    void* __libc_memalign (std::size_t alignment, std::size_t size);
+    void __libc_free (void* pointer);
 }
 
 namespace
@@ -91,34 +106,46 @@ void release (void* pointer) noexcept
 
 extern "C"
 {
-void* malloc (std::size_t size)
-{
-    noteAllocation();
-    return __libc_malloc (size);
+    void* malloc (std::size_t size)
+    {
+        noteAllocation();
+        return __libc_malloc (size);
+    }
+
+    void* calloc (std::size_t count, std::size_t size)
+    {
+        noteAllocation();
+        return __libc_calloc (count, size);
+    }
+
+    void* realloc (void* pointer, std::size_t size)
+    {
+        noteAllocation();
+        return __libc_realloc (pointer, size);
+    }
+
+    void free (void* pointer)
+    {
+        release (pointer);
+    }
 }
 
-void* calloc (std::size_t count, std::size_t size)
+void* operator new (std::size_t size)
 {
-    noteAllocation();
-    return __libc_calloc (count, size);
+    return allocateOrThrow (size);
 }
-
-void* realloc (void* pointer, std::size_t size)
+void* operator new[] (std::size_t size)
 {
-    noteAllocation();
-    return __libc_realloc (pointer, size);
+    return allocateOrThrow (size);
 }
-
-void free (void* pointer)
+void* operator new (std::size_t size, std::align_val_t alignment)
 {
-    release (pointer);
+    return allocateAlignedOrThrow (size, alignment);
 }
+void* operator new[] (std::size_t size, std::align_val_t alignment)
+{
+    return allocateAlignedOrThrow (size, alignment);
 }
-
-void* operator new (std::size_t size) { return allocateOrThrow (size); }
-void* operator new[] (std::size_t size) { return allocateOrThrow (size); }
-void* operator new (std::size_t size, std::align_val_t alignment) { return allocateAlignedOrThrow (size, alignment); }
-void* operator new[] (std::size_t size, std::align_val_t alignment) { return allocateAlignedOrThrow (size, alignment); }
 
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
@@ -132,15 +159,45 @@ void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
     return __libc_malloc (size == 0 ? 1 : size);
 }
 
-void operator delete (void* pointer) noexcept { release (pointer); }
-void operator delete[] (void* pointer) noexcept { release (pointer); }
-void operator delete (void* pointer, std::size_t) noexcept { release (pointer); }
-void operator delete[] (void* pointer, std::size_t) noexcept { release (pointer); }
-void operator delete (void* pointer, std::align_val_t) noexcept { release (pointer); }
-void operator delete[] (void* pointer, std::align_val_t) noexcept { release (pointer); }
-void operator delete (void* pointer, std::size_t, std::align_val_t) noexcept { release (pointer); }
-void operator delete[] (void* pointer, std::size_t, std::align_val_t) noexcept { release (pointer); }
-void operator delete (void* pointer, const std::nothrow_t&) noexcept { release (pointer); }
-void operator delete[] (void* pointer, const std::nothrow_t&) noexcept { release (pointer); }
+void operator delete (void* pointer) noexcept
+{
+    release (pointer);
+}
+void operator delete[] (void* pointer) noexcept
+{
+    release (pointer);
+}
+void operator delete (void* pointer, std::size_t) noexcept
+{
+    release (pointer);
+}
+void operator delete[] (void* pointer, std::size_t) noexcept
+{
+    release (pointer);
+}
+void operator delete (void* pointer, std::align_val_t) noexcept
+{
+    release (pointer);
+}
+void operator delete[] (void* pointer, std::align_val_t) noexcept
+{
+    release (pointer);
+}
+void operator delete (void* pointer, std::size_t, std::align_val_t) noexcept
+{
+    release (pointer);
+}
+void operator delete[] (void* pointer, std::size_t, std::align_val_t) noexcept
+{
+    release (pointer);
+}
+void operator delete (void* pointer, const std::nothrow_t&) noexcept
+{
+    release (pointer);
+}
+void operator delete[] (void* pointer, const std::nothrow_t&) noexcept
+{
+    release (pointer);
+}
 
 #endif

@@ -126,8 +126,15 @@ std::vector<juce::File> oneShotFiles()
 bool resampleWithSox (const juce::File& source, double sampleRate, const juce::File& destination)
 {
     juce::ChildProcess sox;
-    const juce::StringArray command { "sox", source.getFullPathName(), "-b", "32", "-e", "floating-point",
-                                      destination.getFullPathName(), "rate", "-v",
+    const juce::StringArray command { "sox",
+                                      source.getFullPathName(),
+                                      "-b",
+                                      "32",
+                                      "-e",
+                                      "floating-point",
+                                      destination.getFullPathName(),
+                                      "rate",
+                                      "-v",
                                       juce::String (juce::roundToInt (sampleRate)) };
     if (! sox.start (command, juce::ChildProcess::wantStdErr))
         return false;

@@ -8,7 +8,12 @@
 class TestPlayHead : public juce::AudioPlayHead
 {
 public:
-    enum class Mode { noPosition, positionWithoutTempo, positionWithTempo };
+    enum class Mode
+    {
+        noPosition,
+        positionWithoutTempo,
+        positionWithTempo
+    };
 
     explicit TestPlayHead (Mode m, double tempo = 120.0) : mode (m), bpm (tempo) {}
 

@@ -116,14 +116,13 @@ class FlacFromAnotherEncoder : public RenderFixture
 // stream header, checked the same way.
 TEST_F (FlacFromAnotherEncoder, IsCompleteWholeAndIncompleteCut)
 {
-    const juce::File sox ("/usr/bin/sox");
-    if (! sox.existsAsFile())
-        GTEST_SKIP() << "sox is not installed";
-
+#ifdef _WIN32
+    GTEST_SKIP() << "sox is a Linux program here; the Linux run of this test checks the same reader";
+#endif
     const auto wav = writeHitTrain ("in.wav", 44100.0, true, { 24, false });
     const auto flac = file ("sox.flac");
     juce::ChildProcess process;
-    ASSERT_TRUE (process.start (juce::StringArray { sox.getFullPathName(), wav.getFullPathName(), flac.getFullPathName() }));
+    ASSERT_TRUE (process.start (juce::StringArray { "sox", wav.getFullPathName(), flac.getFullPathName() }));
     ASSERT_TRUE (process.waitForProcessToFinish (60000));
     ASSERT_EQ (process.getExitCode(), 0u) << process.readAllProcessOutput();
 

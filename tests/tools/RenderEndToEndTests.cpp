@@ -139,8 +139,8 @@ TEST_F (RenderTests, PresetFileGivesTheSameSoundAsItsValuesSetByHand)
     const auto byFile = runRenderer ({ input.getFullPathName(), path ("file.wav"), "--preset", preset.getFullPathName() });
     ASSERT_EQ (byFile.exitStatus, 0) << byFile.output;
     const auto byHand = runRenderer ({ input.getFullPathName(), path ("hand.wav"), "--set", "attack=9", "--set", "syn_engine=2",
-                                       "--set", "syn_level=0.5", "--set", "mot_sus_en=1", "--set", "mot_sus_rate=6",
-                                       "--set", "mot_sus_depth=0.8", "--set", "mot_sus_shape=1" });
+                                       "--set", "syn_level=0.5", "--set", "mot_sus_en=1", "--set", "mot_sus_rate=6", "--set",
+                                       "mot_sus_depth=0.8", "--set", "mot_sus_shape=1" });
     ASSERT_EQ (byHand.exitStatus, 0) << byHand.output;
 
     EXPECT_EQ (largestDifference (readBack (file ("file.wav")).audio, readBack (file ("hand.wav")).audio), 0.0f);
@@ -152,7 +152,8 @@ TEST_F (RenderTests, SetValuesOverrideThePreset)
     const auto input = writeHitTrain ("in.wav");
     const auto run = runRenderer ({ input.getFullPathName(), path ("b.wav"), "--preset", "Punchy Drums" });
     EXPECT_TRUE (run.output.contains ("engines fired   Impulse")) << run.output;
-    const auto overridden = runRenderer ({ input.getFullPathName(), path ("c.wav"), "--preset", "Punchy Drums", "--set", "syn_engine=Click" });
+    const auto overridden =
+        runRenderer ({ input.getFullPathName(), path ("c.wav"), "--preset", "Punchy Drums", "--set", "syn_engine=Click" });
     EXPECT_TRUE (overridden.output.contains ("engines fired   Click")) << overridden.output;
 }
 
@@ -202,10 +203,13 @@ INSTANTIATE_TEST_SUITE_P (
     ::testing::Values (SetCase { "Decibels", { "attack=+6 dB", "sustain=-12dB" }, { "attack=6", "sustain=-12" } },
                        SetCase { "GainDecibels", { "output_gain=-6 dB" }, { "output_gain=0.501187" } },
                        SetCase { "Percent", { "dry_wet=70%", "body_damp=40 %" }, { "dry_wet=0.7", "body_damp=0.4" } },
-                       SetCase { "HertzAndKilohertz", { "syn_level=-6 dB", "syn_engine=Impulse", "syn_imp_freq=2.5 kHz" },
+                       SetCase { "HertzAndKilohertz",
+                                 { "syn_level=-6 dB", "syn_engine=Impulse", "syn_imp_freq=2.5 kHz" },
                                  { "syn_level=0.501187", "syn_engine=1", "syn_imp_freq=2500" } },
-                       SetCase { "Milliseconds", { "syn_level=0 dB", "syn_noise_dur=0.2 s" }, { "syn_level=1", "syn_noise_dur=200" } },
-                       SetCase { "ChoicesAndSwitch", { "mot_atk_en=on", "mot_atk_rate=1/16", "mot_atk_shape=s&h", "attack=10 dB" },
+                       SetCase {
+                           "Milliseconds", { "syn_level=0 dB", "syn_noise_dur=0.2 s" }, { "syn_level=1", "syn_noise_dur=200" } },
+                       SetCase { "ChoicesAndSwitch",
+                                 { "mot_atk_en=on", "mot_atk_rate=1/16", "mot_atk_shape=s&h", "attack=10 dB" },
                                  { "mot_atk_en=1", "mot_atk_rate=6", "mot_atk_shape=4", "attack=10" } }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
@@ -236,10 +240,94 @@ TEST_F (RenderTests, FolderFormRendersEveryAudioFileAndItsPlot)
 
     for (const auto* name : { "a.wav", "b.flac", "c.aiff" })
     {
-        EXPECT_EQ (readBack (file ("out").getChildFile (name)).audio.getNumSamples(), readBack (file ("in").getChildFile (name)).audio.getNumSamples());
-        EXPECT_TRUE (file ("plots").getChildFile (juce::File (name).getFileNameWithoutExtension() + ".png").existsAsFile()) << name;
+        EXPECT_EQ (readBack (file ("out").getChildFile (name)).audio.getNumSamples(),
+                   readBack (file ("in").getChildFile (name)).audio.getNumSamples());
+        EXPECT_TRUE (file ("plots").getChildFile (juce::File (name).getFileNameWithoutExtension() + ".png").existsAsFile())
+            << name;
     }
     EXPECT_FALSE (file ("out/notes.txt").exists());
+}
+
+TEST_F (RenderTests, SixtyFourBitFloatWavIsReadLikeItsThirtyTwoBitTwin)
+{
+    const auto wide = writeHitTrain ("in64.wav", 48000.0, true, { 64, true });
+    const auto narrow = writeHitTrain ("in32.wav", 48000.0, true, { 32, true });
+    const auto run = runRenderer ({ wide.getFullPathName(), path ("out64.wav"), "--preset", "Snap Gate" });
+    ASSERT_EQ (run.exitStatus, 0) << run.output;
+    ASSERT_EQ (runRenderer ({ narrow.getFullPathName(), path ("out32.wav"), "--preset", "Snap Gate" }).exitStatus, 0);
+
+    const auto rendered = readBack (file ("out64.wav"));
+    EXPECT_EQ (rendered.encoding.bitsPerSample, 64);
+    EXPECT_TRUE (rendered.encoding.floatingPoint);
+    EXPECT_EQ (largestDifference (rendered.audio, readBack (file ("out32.wav")).audio), 0.0f);
+}
+
+/** The format tag of a WAV file's "fmt " chunk, which our writer puts right after the reserved "JUNK" chunk. */
+int wavFormatTag (const juce::File& wav)
+{
+    juce::FileInputStream in (wav);
+    in.setPosition (12 + 8 + 28 + 8);
+    return static_cast<juce::uint16> (in.readShort());
+}
+
+TEST_F (RenderTests, WavHeadersFollowTheFormatForEveryDepthAndSoxReadsThemWithoutComplaint)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "sox is a Linux program here; the Linux run of this test reads the same writer's files";
+#endif
+    const auto input = writeHitTrain ("in.wav", 44100.0, true, { 24, false });
+    ASSERT_EQ (runRenderer ({ input.getFullPathName(), path ("float.wav"), "--float" }).exitStatus, 0);
+    ASSERT_EQ (runRenderer ({ input.getFullPathName(), path ("deep.wav") }).exitStatus, 0);
+    ASSERT_EQ (runRenderer ({ writeHitTrain ("in16.wav").getFullPathName(), path ("cd.wav") }).exitStatus, 0);
+
+    EXPECT_EQ (wavFormatTag (file ("float.wav")), 3);
+    EXPECT_EQ (wavFormatTag (file ("deep.wav")), 0xfffe);
+    EXPECT_EQ (wavFormatTag (file ("cd.wav")), 1);
+
+    for (const auto* name : { "float.wav", "deep.wav", "cd.wav" })
+    {
+        juce::ChildProcess sox;
+        ASSERT_TRUE (sox.start (juce::StringArray { "sox", path (name), "-n", "stat" },
+                                juce::ChildProcess::wantStdErr | juce::ChildProcess::wantStdOut));
+        const auto said = sox.readAllProcessOutput();
+        EXPECT_FALSE (said.containsIgnoreCase ("warn") || said.containsIgnoreCase ("fail")) << name << ": " << said;
+        EXPECT_TRUE (said.contains ("Samples read")) << name << ": " << said;
+    }
+}
+
+TEST_F (RenderTests, ReportCountsTheSamplesAnIntegerFileClips)
+{
+    const auto input = writeHitTrain ("in.wav");
+    const auto clipped = runRenderer ({ input.getFullPathName(), path ("loud.wav"), "--set", "output_gain=+12 dB" });
+    ASSERT_EQ (clipped.exitStatus, 0) << clipped.output;
+    const auto peakLine =
+        clipped.output.fromFirstOccurrenceOf ("peak in/out", false, false).upToFirstOccurrenceOf ("\n", false, false);
+    EXPECT_TRUE (peakLine.contains ("samples over 0 dBFS clipped in the 16-bit file, peak 2.")) << clipped.output;
+
+    // The count is the number of output samples beyond full scale, as the float render shows them.
+    ASSERT_EQ (
+        runRenderer ({ input.getFullPathName(), path ("loud-float.wav"), "--set", "output_gain=+12 dB", "--float" }).exitStatus,
+        0);
+    const auto full = readBack (file ("loud-float.wav")).audio;
+    juce::int64 over = 0;
+    for (int channel = 0; channel < 2; ++channel)
+        for (int n = 0; n < full.getNumSamples(); ++n)
+            over += std::abs (full.getSample (channel, n)) > 1.0f ? 1 : 0;
+    ASSERT_GT (over, 0);
+    EXPECT_TRUE (peakLine.contains (" (" + juce::String (over) + " samples over")) << peakLine << " vs " << over;
+}
+
+TEST_F (RenderTests, ValueShownAtTheTopOfTheDisplayedRangeIsAccepted)
+{
+    const auto input = writeHitTrain ("in.wav");
+    const auto shown = runRenderer ({ input.getFullPathName(), path ("shown.wav"), "--set", "syn_engine=Impulse", "--set",
+                                      "syn_level=0 dB", "--set", "syn_imp_res=100%" });
+    ASSERT_EQ (shown.exitStatus, 0) << shown.output;
+    ASSERT_EQ (runRenderer ({ input.getFullPathName(), path ("top.wav"), "--set", "syn_engine=Impulse", "--set", "syn_level=0 dB",
+                              "--set", "syn_imp_res=0.995" })
+                   .exitStatus,
+               0);
+    EXPECT_EQ (largestDifference (readBack (file ("shown.wav")).audio, readBack (file ("top.wav")).audio), 0.0f);
 }
 
 TEST_F (RenderTests, ListsTheFactoryPresetsAndTheHelp)

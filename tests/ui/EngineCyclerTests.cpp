@@ -34,8 +34,8 @@ TEST_P (EngineHitTest, HitBoxEdges)
 {
     const auto i = GetParam();
     const EngineRowLayout layout (400);
-    const auto left = 47.0f + 34.0f + 40.0f * (float) i;
-    const auto right = 47.0f + 70.0f + 40.0f * (float) i; // first pixel past the box
+    const auto left = 47.0f + 34.0f + 40.0f * (float)i;
+    const auto right = 47.0f + 70.0f + 40.0f * (float)i; // first pixel past the box
 
     EXPECT_EQ (layout.engineAt ({ left, 0.0f }), i) << "left and top edges are inside";
     EXPECT_EQ (layout.engineAt ({ right - 1.0f, 35.0f }), i);
@@ -92,12 +92,9 @@ protected:
             WidgetTestAccess::tick (display);
     }
 
-    float glow (int engine) const { return WidgetTestAccess::glow (display)[(size_t) engine]; }
+    float glow (int engine) const { return WidgetTestAccess::glow (display)[(size_t)engine]; }
 
-    void click (float x, float y)
-    {
-        display.mouseUp (ui_test::mouseEventAt (display, { x, y }));
-    }
+    void click (float x, float y) { display.mouseUp (ui_test::mouseEventAt (display, { x, y })); }
 
     OrvennaAudioProcessor processor;
     int cyclePosition = 0;
@@ -283,14 +280,13 @@ TEST_F (EngineCyclerTest, SelectedNodeIsFilledOthersOutlined)
     // Node 2 (FM), 10 pixels left of its centre: the brightened fill (0x7c6a84 brightened by 0.3).
     EXPECT_TRUE (ui_test::coloursClose (image.getPixelAt (179 - 10, 18), juce::Colour (0xff9a8ca0), 1));
     // The dark letter "F" in the middle of node 2.
-    EXPECT_TRUE (hasInk (image, { 175, 14, 9, 9 }, [] (juce::Colour c)
-                         { return c.getAlpha() == 255 && c.getRed() < 60; }));
+    EXPECT_TRUE (hasInk (image, { 175, 14, 9, 9 }, [] (juce::Colour c) { return c.getAlpha() == 255 && c.getRed() < 60; }));
 
     // Node 0 (Noise) is only outlined: its ring (radius 14, thickness 1.5) in the darkened colour,
     // its inside left empty.
     const auto ring = image.getPixelAt (99 - 14, 18);
     EXPECT_GT (ring.getAlpha(), 128);
-    EXPECT_TRUE (ui_test::coloursClose (ring.withAlpha ((juce::uint8) 255), juce::Colour (0xff1b2921), 3));
+    EXPECT_TRUE (ui_test::coloursClose (ring.withAlpha ((juce::uint8)255), juce::Colour (0xff1b2921), 3));
     EXPECT_EQ (image.getPixelAt (99 - 10, 18).getAlpha(), 0);
 
     // Only the selected node's name shows, in the main text colour.
@@ -313,7 +309,7 @@ TEST_F (EngineCyclerTest, CyclingNodeGlowsAndShowsItsNameInGreen)
     // Halo rings just outside node 4 (centre 259), none around node 3.
     const auto halo = image.getPixelAt (259 - 17, 18);
     EXPECT_GT (halo.getAlpha(), 0);
-    EXPECT_TRUE (ui_test::coloursClose (halo.withAlpha ((juce::uint8) 255), palette::phosphor, 15));
+    EXPECT_TRUE (ui_test::coloursClose (halo.withAlpha ((juce::uint8)255), palette::phosphor, 15));
     EXPECT_EQ (image.getPixelAt (219 - 17, 18).getAlpha(), 0);
 
     EXPECT_TRUE (hasInk (image, { 259 - 32, 33, 64, 14 }, isGreen)) << "\"Additive\" in green";
@@ -335,7 +331,7 @@ TEST_F (EngineCyclerTest, CyclingNameNeverFainterThanAQuarter)
     int strongest = 0;
     for (int y = 33; y < 47; ++y)
         for (int x = 227; x < 291; ++x)
-            strongest = juce::jmax (strongest, (int) image.getPixelAt (x, y).getAlpha());
+            strongest = juce::jmax (strongest, (int)image.getPixelAt (x, y).getAlpha());
     // Glow 0.15 would give at most 38; the floor of 0.25 gives up to 64 on fully covered pixels.
     EXPECT_GT (strongest, 40);
     EXPECT_LE (strongest, 65);

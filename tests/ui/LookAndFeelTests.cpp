@@ -133,9 +133,7 @@ TEST (PhosphorToggle, DotShowsFirstLetterAndLabelSitsLeftOfIt)
         return false;
     };
     const auto isAmberText = [] (juce::Colour c)
-    {
-        return c.getAlpha() > 128 && coloursClose (c.withAlpha ((juce::uint8) 255), palette::amber, 3);
-    };
+    { return c.getAlpha() > 128 && coloursClose (c.withAlpha ((juce::uint8)255), palette::amber, 3); };
     EXPECT_TRUE (hasInk (60, 92, isAmberText)) << "\"Cycle\" is right-aligned in the width less 28";
     EXPECT_FALSE (hasInk (0, 40, isAmberText));
     EXPECT_FALSE (hasInk (92, 99, isAmberText)) << "nothing between the label and the dot";
@@ -272,8 +270,8 @@ TEST (PhosphorKnob, HalfwayValueArcCoversTheTrackInTheAccent)
     // S to A (about ten o'clock) the arc is accent; the same point past A shows the track.
     const auto onValue = ui::pointOnCircle ({ 50.0f, 50.0f }, 24.0f, startAngle + 0.4f * (endAngle - startAngle));
     const auto onTrack = ui::pointOnCircle ({ 50.0f, 50.0f }, 24.0f, startAngle + 0.8f * (endAngle - startAngle));
-    EXPECT_TRUE (coloursClose (image.getPixelAt ((int) onValue.x, (int) onValue.y), palette::accent, 40));
-    EXPECT_TRUE (coloursClose (image.getPixelAt ((int) onTrack.x, (int) onTrack.y), palette::outline, 40));
+    EXPECT_TRUE (coloursClose (image.getPixelAt ((int)onValue.x, (int)onValue.y), palette::accent, 40));
+    EXPECT_TRUE (coloursClose (image.getPixelAt ((int)onTrack.x, (int)onTrack.y), palette::outline, 40));
 }
 
 TEST (PhosphorKnob, PrimaryKnobIsLargerThanStandard)

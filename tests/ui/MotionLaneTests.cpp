@@ -179,7 +179,7 @@ TEST_F (MotionLaneTest, DepthShapeAndEnableAreBound)
 {
     auto& depth = WidgetTestAccess::depthSlider (lane);
     depth.setValue (depth.getMaximum(), juce::sendNotificationSync);
-    EXPECT_FLOAT_EQ (plain ("_depth"), (float) depth.getMaximum());
+    EXPECT_FLOAT_EQ (plain ("_depth"), (float)depth.getMaximum());
     EXPECT_EQ (parameter ("_depth").getValue(), 1.0f);
 
     auto& shape = WidgetTestAccess::shapeBox (lane);
@@ -243,17 +243,17 @@ TEST_F (MotionLaneTest, LabelLightsUpWhileTheLaneIsOn)
     enable.setToggleState (false, juce::sendNotificationSync);
     auto ink = strongestInk (ui_test::renderComponent (lane), { 54, 1, 92, 11 });
     EXPECT_GT (ink.getAlpha(), 150);
-    EXPECT_TRUE (ui_test::coloursClose (ink.withAlpha ((juce::uint8) 255), palette::amber, 3));
+    EXPECT_TRUE (ui_test::coloursClose (ink.withAlpha ((juce::uint8)255), palette::amber, 3));
 
     enable.setToggleState (true, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (plain ("_en"), 1.0f);
     ink = strongestInk (ui_test::renderComponent (lane), { 54, 1, 92, 11 });
-    EXPECT_TRUE (ui_test::coloursClose (ink.withAlpha ((juce::uint8) 255), palette::accentLight, 3));
+    EXPECT_TRUE (ui_test::coloursClose (ink.withAlpha ((juce::uint8)255), palette::accentLight, 3));
 
     // The host switching the lane off shows at the next paint.
     parameter ("_en").setValueNotifyingHost (0.0f);
     ink = strongestInk (ui_test::renderComponent (lane), { 54, 1, 92, 11 });
-    EXPECT_TRUE (ui_test::coloursClose (ink.withAlpha ((juce::uint8) 255), palette::amber, 3));
+    EXPECT_TRUE (ui_test::coloursClose (ink.withAlpha ((juce::uint8)255), palette::amber, 3));
 }
 
 TEST_F (MotionLaneTest, CompactLabelIsRightAlignedAtTheLeft)
@@ -278,6 +278,6 @@ TEST_F (MotionLaneTest, WholeLaneDrawsWithThePhosphorControls)
     EXPECT_EQ (image.getPixelAt (91 + 1, 12 + 1).getAlpha(), 0);
     EXPECT_GT (image.getPixelAt (91 + 4, 12 + 9).getAlpha(), 200);
     // The rate box is filled with the lane's translucent control colour.
-    EXPECT_TRUE (ui_test::coloursClose (image.getPixelAt (8, 17), palette::controlFill.withAlpha ((juce::uint8) 224), 2));
+    EXPECT_TRUE (ui_test::coloursClose (image.getPixelAt (8, 17), palette::controlFill.withAlpha ((juce::uint8)224), 2));
 }
 } // namespace

@@ -38,8 +38,9 @@ protected:
     int visibleDots() const
     {
         const auto& trail = slider.getTrail();
-        return (int) std::count_if (trail.begin(), trail.end(), [this] (const ui::TrailPoint& point)
-                                    { return ui::isTrailPointVisible (clock.nowMs - point.timeMs); });
+        return (int)std::count_if (trail.begin(), trail.end(),
+                                   [this] (const ui::TrailPoint& point)
+                                   { return ui::isTrailPointVisible (clock.nowMs - point.timeMs); });
     }
 
     ui_test::ManualClock clock;

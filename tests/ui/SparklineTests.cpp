@@ -43,8 +43,8 @@ TEST (SparklineState, AllHalvesRiseAtOnceAndLightTheArch)
 
     for (int k = 0; k < ui::sparklineColumns; ++k)
     {
-        EXPECT_FLOAT_EQ (state.curve[(size_t) k], state.columnTarget (k));
-        EXPECT_FLOAT_EQ (state.glow[(size_t) k], 0.42f) << "no overlay: the held cell starts at 0.42";
+        EXPECT_FLOAT_EQ (state.curve[(size_t)k], state.columnTarget (k));
+        EXPECT_FLOAT_EQ (state.glow[(size_t)k], 0.42f) << "no overlay: the held cell starts at 0.42";
     }
 }
 
@@ -104,7 +104,7 @@ TEST (SparklineState, LongSilenceEmptiesTheMeterCompletely)
     for (int k = 0; k < ui::sparklineColumns; ++k)
     {
         EXPECT_EQ (ui::litRowCount (state.columnTarget (k)), 0) << "column " << k;
-        EXPECT_LE (state.glow[(size_t) k], 0.015f) << "column " << k << ": no held cell";
+        EXPECT_LE (state.glow[(size_t)k], 0.015f) << "column " << k << ": no held cell";
     }
 }
 
@@ -178,10 +178,13 @@ protected:
     SparklineValues values {};
     float overlayValue = 0.0f;
     int valueCalls = 0;
-    ui::WaveformSparklineComponent meter {
-        "IN", [this] { ++valueCalls; return values; }, palette::phosphorBright,
-        [this] { return overlayValue; }, palette::phosphor
-    };
+    ui::WaveformSparklineComponent meter { "IN",
+                                           [this]
+                                           {
+                                               ++valueCalls;
+                                               return values;
+                                           },
+                                           palette::phosphorBright, [this] { return overlayValue; }, palette::phosphor };
 };
 
 TEST_F (SparklineComponentTest, TimerRunsEvery16MsAndPollsTheProviders)
@@ -230,8 +233,8 @@ TEST_F (SparklineComponentTest, HeldCellFloatsAboveFallingColumn)
     ASSERT_GT (heldRow, ui::litRowCount (state.columnTarget (28)));
 
     const auto image = ui_test::renderComponent (meter);
-    const auto expected = palette::phosphorBright.interpolatedWith (palette::phosphor, 0.24f)
-                              .withAlpha (0.22f + 0.54f * state.glow[28]);
+    const auto expected =
+        palette::phosphorBright.interpolatedWith (palette::phosphor, 0.24f).withAlpha (0.22f + 0.54f * state.glow[28]);
     EXPECT_TRUE (ui_test::coloursClose (image.getPixelAt (167, 64 - 4 * heldRow + 1), expected, 3));
 }
 
@@ -303,7 +306,7 @@ TEST (SparklineComponent, LabelIsDrawnInAmberAtTheLeft)
             if (image.getPixelAt (x, y).getAlpha() > 160)
             {
                 ++inkPixels;
-                EXPECT_TRUE (ui_test::coloursClose (image.getPixelAt (x, y).withAlpha ((juce::uint8) 255), palette::amber, 4));
+                EXPECT_TRUE (ui_test::coloursClose (image.getPixelAt (x, y).withAlpha ((juce::uint8)255), palette::amber, 4));
             }
     EXPECT_GT (inkPixels, 3);
 }
@@ -312,7 +315,8 @@ TEST (SparklineComponent, TinySizesPaintWithoutFault)
 {
     SparklineValues loud;
     loud.fill (1.0f);
-    ui::WaveformSparklineComponent meter ("IN", [loud] { return loud; }, palette::phosphorBright, {}, palette::phosphor);
+    ui::WaveformSparklineComponent meter (
+        "IN", [loud] { return loud; }, palette::phosphorBright, {}, palette::phosphor);
     WidgetTestAccess::tick (meter);
     for (const auto size : { 0, 1 })
     {

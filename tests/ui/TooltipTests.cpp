@@ -57,7 +57,7 @@ TEST (TooltipBounds, OneWideWordMakesOneLineBox)
 {
     const auto word = wordAtLeast (400.0f);
     const auto bounds = ui::computeTooltipBounds (word, { 100, 100 }, screen);
-    EXPECT_EQ (bounds.getWidth(), (int) std::ceil (ui::textWidth (ui::tooltipFont(), word)) + 20);
+    EXPECT_EQ (bounds.getWidth(), (int)std::ceil (ui::textWidth (ui::tooltipFont(), word)) + 20);
     EXPECT_GE (bounds.getWidth(), 420);
     EXPECT_EQ (bounds.getHeight(), 25);
 }
@@ -73,7 +73,7 @@ TEST (TooltipBounds, HeightCountsTheWrappedLines)
 {
     const auto lines = ui::wrapTooltipText (engineTooltip, ui::tooltipFont(), 270.0f);
     const auto bounds = ui::computeTooltipBounds (engineTooltip, { 100, 100 }, screen);
-    EXPECT_EQ (bounds.getHeight(), (int) std::ceil ((float) lines.size() * 11.0f + 14.0f));
+    EXPECT_EQ (bounds.getHeight(), (int)std::ceil ((float)lines.size() * 11.0f + 14.0f));
     EXPECT_LE (bounds.getWidth(), 290);
 }
 
@@ -143,7 +143,7 @@ TEST (TooltipDrawing, BodyTextAndBorderColours)
 
     // Below the text line the body shows: background at alpha 224.
     EXPECT_TRUE (ui_test::coloursClose (image.getPixelAt (bounds.getWidth() / 2, bounds.getHeight() - 4),
-                                        palette::background.withAlpha ((juce::uint8) 224)));
+                                        palette::background.withAlpha ((juce::uint8)224)));
 
     bool textFound = false;
     for (int x = 10; x < bounds.getWidth() - 10; ++x)

@@ -1,7 +1,7 @@
 #include "GdiScreen.h"
 
 #ifndef NOMINMAX
- #define NOMINMAX
+#define NOMINMAX
 #endif
 #include <windows.h>
 

@@ -40,8 +40,8 @@ protected:
     void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
     void TearDown() override { folder.deleteRecursively(); }
 
-    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getNonexistentChildFile ("orvenna-windows-render", "", false);
+    const juce::File folder =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("orvenna-windows-render", "", false);
 };
 
 TEST_F (WindowsRenderer, RendersTheDemoLoopAsTheLinuxRendererDoes)

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #ifndef NOMINMAX
- #define NOMINMAX
+#define NOMINMAX
 #endif
 #include <windows.h>
 
@@ -56,7 +56,9 @@ double differenceDecibels (const juce::AudioBuffer<float>& actual, const juce::A
     return difference == 0.0 ? -std::numeric_limits<double>::infinity() : 10.0 * std::log10 (difference / level);
 }
 
-class WindowsVst3Sound : public ::testing::TestWithParam<int> {};
+class WindowsVst3Sound : public ::testing::TestWithParam<int>
+{
+};
 
 TEST_P (WindowsVst3Sound, EveryFactoryProgramSoundsAsOnLinux)
 {

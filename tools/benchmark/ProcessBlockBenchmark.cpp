@@ -85,7 +85,8 @@ void setAll (OrvennaAudioProcessor& processor, const std::vector<ParameterValue>
 /** Every lane on at its default settings, over the engine with the most work. */
 std::vector<ParameterValue> worstCaseValues()
 {
-    std::vector<ParameterValue> values { { ParameterIndex::engine, 4 }, { ParameterIndex::synthLevel, 0.5f },
+    std::vector<ParameterValue> values { { ParameterIndex::engine, 4 },
+                                         { ParameterIndex::synthLevel, 0.5f },
                                          { ParameterIndex::bodyDamping, 1 } };
     for (int lane = 0; lane < params::numMotionLanes; ++lane)
         values.push_back ({ params::laneParameter (lane, params::LaneParameter::enabled), 1.0f });
@@ -104,7 +105,8 @@ void processMaterial (benchmark::State& state, const Case& benchmarkCase)
     juce::MidiBuffer midi;
     int position = 0;
 
-    const auto nextBlock = [&] (bool silent) {
+    const auto nextBlock = [&] (bool silent)
+    {
         if (silent)
             block.clear();
         else
@@ -155,7 +157,8 @@ int main (int argc, char** argv)
     const int dustMachine = 6;
     registerCase ("WorstCase", { 0, worstCaseValues() });
     registerCase ("SilenceAfterDrums/Init", { 0, {}, 48000.0, Input::silenceAfterDrums });
-    registerCase ("SilenceAfterDrums/" + programs.getProgramName (dustMachine), { dustMachine, {}, 48000.0, Input::silenceAfterDrums });
+    registerCase ("SilenceAfterDrums/" + programs.getProgramName (dustMachine),
+                  { dustMachine, {}, 48000.0, Input::silenceAfterDrums });
     registerCase ("SilenceAfterDrums/WorstCase", { 0, worstCaseValues(), 48000.0, Input::silenceAfterDrums });
 
     benchmark::Initialize (&argc, argv);

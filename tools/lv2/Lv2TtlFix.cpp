@@ -137,8 +137,8 @@ std::vector<Replacement> plainScalePointValues (const std::string& ttl, const pa
     {
         const auto& point = points[index];
         if (point.label != definition.choices[index])
-            throw std::runtime_error (definition.id + " scale point " + std::to_string (index) + " is labelled \""
-                                      + point.label + "\", expected \"" + definition.choices[index] + "\"");
+            throw std::runtime_error (definition.id + " scale point " + std::to_string (index) + " is labelled \"" + point.label
+                                      + "\", expected \"" + definition.choices[index] + "\"");
 
         const auto written = std::strtod (ttl.substr (point.value.begin, point.value.end - point.value.begin).c_str(), nullptr);
         if (std::abs (written - static_cast<double> (index)) > 1.0e-6)
@@ -218,8 +218,8 @@ int main (int argc, char** argv)
         }
 
         writeFile (path, applyReplacements (ttl, replacements));
-        std::cout << "orvenna_lv2_ttl_fix: wrote " << scalePoints << " plain scale point values and "
-                  << description.size() << " description fixes into " << path << "\n";
+        std::cout << "orvenna_lv2_ttl_fix: wrote " << scalePoints << " plain scale point values and " << description.size()
+                  << " description fixes into " << path << "\n";
         return 0;
     }
     catch (const std::exception& e)

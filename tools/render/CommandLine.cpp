@@ -11,6 +11,7 @@ namespace
 constexpr double minimumBpm = 20.0;
 constexpr double maximumBpm = 300.0;
 constexpr int maximumBlockSize = 65536;
+constexpr double longestFixedTail = 600.0;
 
 std::optional<double> readNumber (const juce::String& text)
 {
@@ -52,9 +53,11 @@ juce::String usageText()
 {
     return "usage: orvenna-render IN OUT [options]\n"
            "       orvenna-render IN_FOLDER OUT_FOLDER [options]   renders every .wav .aif .aiff .flac file\n"
-           "       orvenna-render --list-presets | --list-parameters | --help\n"
+           "       orvenna-render --preset NAME --set ID=VALUE ... --save-preset FILE.orvenna\n"
+           "       orvenna-render --list-presets | --list-parameters | --list-preset-keys | --help\n"
            "options:\n"
-           "  --preset NAME|FILE.orvenna  a factory preset (any case) or a preset file\n"
+           "  --preset NAME|FILE.orvenna  a preset by name (any case) as the plug-in lists them, user\n"
+           "                              presets first, then factory; or a preset file\n"
            "  --set ID=VALUE              set a parameter, after the preset; repeatable. VALUE in the\n"
            "                              parameter's own units or as shown: \"-6 dB\", \"70%\", \"1/8\", \"on\"\n"
            "  --bpm B                     host tempo for the motion lanes, 20 to 300 (default 120)\n"
@@ -62,6 +65,10 @@ juce::String usageText()
            "  --plot OUT.png              draw input and output with the detected transients\n"
            "                              (in the folder form: a folder for one PNG per file)\n"
            "  --float                     write 32-bit float WAV samples instead of the input's depth\n"
+           "  --tail SECONDS|auto         render on after the input ends, fed silence (default 0: the\n"
+           "                              output is as long as the input); auto stops once the output\n"
+           "                              stays below -90 dBFS for 50 ms, after at most 10 s\n"
+           "  --save-preset FILE.orvenna  write the settings (after --preset and --set) as a preset file\n"
            "exit status: 0 done, 1 a file could not be read or written, 2 bad arguments\n";
 }
 
@@ -72,7 +79,8 @@ CommandLineParseResult parseCommandLine (const juce::StringArray& arguments, con
     juce::StringArray paths;
     ArgumentCursor cursor { arguments };
 
-    auto fail = [&result] (const juce::String& message) {
+    auto fail = [&result] (const juce::String& message)
+    {
         result.error = message;
         return result;
     };
@@ -86,9 +94,12 @@ CommandLineParseResult parseCommandLine (const juce::StringArray& arguments, con
             commandLine.action = CommandLine::Action::listPresets;
         else if (argument == "--list-parameters")
             commandLine.action = CommandLine::Action::listParameters;
+        else if (argument == "--list-preset-keys")
+            commandLine.action = CommandLine::Action::listPresetKeys;
         else if (argument == "--float")
             commandLine.floatOutput = true;
-        else if (argument == "--preset" || argument == "--set" || argument == "--bpm" || argument == "--block" || argument == "--plot")
+        else if (argument == "--preset" || argument == "--set" || argument == "--bpm" || argument == "--block"
+                 || argument == "--plot" || argument == "--tail" || argument == "--save-preset")
         {
             const auto value = cursor.nextValue();
             if (! value)
@@ -116,6 +127,22 @@ CommandLineParseResult parseCommandLine (const juce::StringArray& arguments, con
                     return fail ("--block must be a whole number from 1 to 65536, got \"" + *value + "\"");
                 commandLine.blockSize = *size;
             }
+            else if (argument == "--tail")
+            {
+                const auto seconds = readNumber (*value);
+                if (value->trim().equalsIgnoreCase ("auto"))
+                    commandLine.tail = { TailSetting::Mode::untilQuiet, 0.0 };
+                else if (seconds && *seconds >= 0.0 && *seconds <= longestFixedTail)
+                    commandLine.tail = { TailSetting::Mode::fixed, *seconds };
+                else
+                    return fail ("--tail must be a number of seconds from 0 to 600 or \"auto\", got \"" + *value + "\"");
+            }
+            else if (argument == "--save-preset")
+            {
+                if (! value->endsWithIgnoreCase (".orvenna"))
+                    return fail ("--save-preset needs a file name ending in .orvenna, got \"" + *value + "\"");
+                commandLine.presetToSave = workingDirectory.getChildFile (*value);
+            }
             else
                 commandLine.plot = workingDirectory.getChildFile (*value);
         }
@@ -127,6 +154,12 @@ CommandLineParseResult parseCommandLine (const juce::StringArray& arguments, con
 
     if (commandLine.action != CommandLine::Action::render)
         return result;
+
+    if (paths.isEmpty() && commandLine.presetToSave != juce::File())
+    {
+        commandLine.action = CommandLine::Action::savePreset;
+        return result;
+    }
 
     if (paths.size() != 2)
         return fail ("expected an input and an output path, got " + juce::String (paths.size()) + " (see --help)");

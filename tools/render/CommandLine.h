@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/render/Rendering.h"
+
 #include <juce_core/juce_core.h>
 
 namespace ostrevane::orvenna::render
@@ -13,18 +15,22 @@ struct CommandLine
         render,
         listPresets,
         listParameters,
+        listPresetKeys,
+        savePreset, // only write the preset file: no input or output given
         help
     };
 
     Action action = Action::render;
-    juce::File input;               // a file, or a folder for the folder form
+    juce::File input; // a file, or a folder for the folder form
     juce::File output;
-    juce::String preset;            // factory name or .orvenna file; empty for the defaults
-    juce::StringArray assignments;  // "ID=VALUE" texts, in order
+    juce::String preset;           // user or factory preset name, or a .orvenna file; empty for the defaults
+    juce::StringArray assignments; // "ID=VALUE" texts, in order
     double bpm = 120.0;
     int blockSize = 512;
-    juce::File plot;                // a PNG file (a folder in the folder form); none when empty
+    juce::File plot; // a PNG file (a folder in the folder form); none when empty
     bool floatOutput = false;
+    TailSetting tail;
+    juce::File presetToSave; // a .orvenna file for the effective settings; none when empty
 };
 
 struct CommandLineParseResult

@@ -2,18 +2,22 @@
 
 #include "presets/FactoryPresets.h"
 #include "presets/ParameterWriting.h"
+#include "presets/PresetDiagnostics.h"
 #include "presets/PresetLibrary.h"
 
 namespace ostrevane::orvenna::render
 {
-
-int findFactoryPreset (const juce::String& name)
+namespace
 {
-    for (int index = 0; index < presets::getNumFactoryPresets(); ++index)
-        if (presets::getFactoryPresetName (*presets::getFactoryPreset (index)).equalsIgnoreCase (name.trim()))
-            return index;
-    return -1;
+PresetLookup checkPresetFile (const juce::String& name, const juce::File& file)
+{
+    if (const auto problem = presets::explainUnreadablePresetFile (file); problem.isNotEmpty())
+        return { {}, {}, "cannot load preset " + file.getFullPathName() + ": " + problem };
+
+    const auto warnings = presets::findPresetWarnings (file.loadFileAsString());
+    return { { name, -1, file }, warnings, {} };
 }
+} // namespace
 
 juce::StringArray getFactoryPresetNames()
 {
@@ -23,19 +27,42 @@ juce::StringArray getFactoryPresetNames()
     return names;
 }
 
-juce::String applyPresetByNameOrFile (juce::AudioProcessorValueTreeState& tree, const juce::String& nameOrFile)
+PresetLookup lookUpPreset (const juce::String& nameOrFile, const juce::File& userPresetFolder)
 {
-    const int factoryIndex = findFactoryPreset (nameOrFile);
-    if (factoryIndex >= 0)
-        return presets::applyFactoryPreset (tree, factoryIndex) ? juce::String() : "could not apply preset \"" + nameOrFile + "\"";
+    if (const auto entry = presets::findPreset (userPresetFolder, nameOrFile))
+    {
+        if (entry->isFactory)
+            return { { nameOrFile, entry->factoryIndex, {} }, {}, {} };
+        return checkPresetFile (nameOrFile, entry->file);
+    }
 
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (nameOrFile);
-    if (! nameOrFile.endsWithIgnoreCase (".orvenna") && ! file.existsAsFile())
-        return "unknown preset \"" + nameOrFile + "\": not a factory preset (" + getFactoryPresetNames().joinIntoString (", ")
-             + ") nor a .orvenna file";
+    if (nameOrFile.endsWithIgnoreCase (".orvenna") || file.existsAsFile())
+        return checkPresetFile (nameOrFile, file);
 
-    const auto result = presets::loadPresetFromFile (tree, file);
-    return result.success ? juce::String() : "cannot load preset " + file.getFullPathName() + ": " + result.errorMessage;
+    return { {},
+             {},
+             "unknown preset \"" + nameOrFile + "\": not a user preset in " + userPresetFolder.getFullPathName()
+                 + ", not a factory preset (" + getFactoryPresetNames().joinIntoString (", ") + ") nor a .orvenna file" };
+}
+
+juce::String applyPreset (juce::AudioProcessorValueTreeState& tree, const PresetSource& preset)
+{
+    if (preset.factoryIndex >= 0)
+        return presets::applyFactoryPreset (tree, preset.factoryIndex) ? juce::String()
+                                                                       : "could not apply preset \"" + preset.name + "\"";
+
+    const auto result = presets::loadPresetFromFile (tree, preset.file);
+    return result.success ? juce::String() : "cannot load preset " + preset.file.getFullPathName() + ": " + result.errorMessage;
+}
+
+juce::String describePresetList (const juce::File& userPresetFolder)
+{
+    juce::String text;
+    for (const auto& entry : presets::listPresets (userPresetFolder))
+        text << entry.name.paddedRight (' ', 24) << "  "
+             << (entry.isFactory ? juce::String ("factory") : "user     " + entry.file.getFullPathName()) << "\n";
+    return text;
 }
 
 AssignmentsParseResult parseAssignments (const juce::StringArray& texts)

@@ -9,4 +9,9 @@ namespace ostrevane::orvenna::render
     ID, name, range, default and unit. The README carries exactly this text. */
 juce::String makeParameterTableMarkdown();
 
+/** The Markdown tables of a preset document's keys, made from the document's bindings: each
+    top-level key beside its parameter ID with the range and unit the document stores it in, then
+    the motion lanes' keys and the members of a lane. The README carries exactly this text. */
+juce::String makePresetKeyTableMarkdown();
+
 } // namespace ostrevane::orvenna::render

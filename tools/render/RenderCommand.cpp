@@ -1,6 +1,7 @@
 #include "tools/render/RenderCommand.h"
 
 #include "plugin/PluginProcessor.h"
+#include "presets/PresetLibrary.h"
 #include "tools/render/AudioFiles.h"
 #include "tools/render/Configuration.h"
 #include "tools/render/ParameterTable.h"
@@ -9,6 +10,7 @@
 #include "tools/render/WaveformPlot.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace ostrevane::orvenna::render
 {
@@ -23,22 +25,30 @@ struct Outcome
     bool failed() const { return status != exitSuccess; }
 };
 
-Outcome usageProblem (const juce::String& message) { return { exitUsageProblem, message }; }
-Outcome fileProblem (const juce::String& message) { return { exitFileProblem, message }; }
+Outcome usageProblem (const juce::String& message)
+{
+    return { exitUsageProblem, message };
+}
+Outcome fileProblem (const juce::String& message)
+{
+    return { exitFileProblem, message };
+}
 
 /** Everything about a render that does not depend on the file. */
 struct RenderRecipe
 {
-    juce::String preset;
+    std::optional<PresetSource> preset;
     std::vector<ParameterAssignment> assignments;
     RenderSettings settings;
     bool floatOutput = false;
+
+    juce::String presetName() const { return preset ? preset->name : juce::String(); }
 };
 
 Outcome configure (OrvennaAudioProcessor& processor, const RenderRecipe& recipe)
 {
-    if (recipe.preset.isNotEmpty())
-        if (const auto error = applyPresetByNameOrFile (processor.parameterTree, recipe.preset); error.isNotEmpty())
+    if (recipe.preset)
+        if (const auto error = applyPreset (processor.parameterTree, *recipe.preset); error.isNotEmpty())
             return usageProblem (error);
 
     applyAssignments (processor.parameterTree, recipe.assignments);
@@ -54,8 +64,20 @@ Outcome checkDistinctPaths (const juce::File& input, const juce::File& output, c
     return {};
 }
 
-Outcome renderFile (const juce::File& input, const juce::File& output, const juce::File& plot,
-                    const RenderRecipe& recipe, const CommandConsole& console)
+/** Every file a render writes is checked before it starts, so no render is wasted on a path that
+    cannot be written. */
+Outcome checkOutputPaths (const juce::File& output, const juce::File& plot)
+{
+    if (const auto problem = checkWritablePath (output, "cannot write output file"); problem.isNotEmpty())
+        return fileProblem (problem);
+    if (plot != juce::File())
+        if (const auto problem = checkWritablePath (plot, "cannot write plot file"); problem.isNotEmpty())
+            return fileProblem (problem);
+    return {};
+}
+
+Outcome renderFile (const juce::File& input, const juce::File& output, const juce::File& plot, const RenderRecipe& recipe,
+                    const CommandConsole& console)
 {
     if (const auto paths = checkDistinctPaths (input, output, plot); paths.failed())
         return paths;
@@ -64,37 +86,52 @@ Outcome renderFile (const juce::File& input, const juce::File& output, const juc
     if (const auto configured = configure (processor, recipe); configured.failed())
         return configured;
 
-    auto read = readAudioFile (input);
-    if (read.error.isNotEmpty())
-        return fileProblem (read.error);
-    auto& content = read.content;
+    auto opened = AudioFileSource::open (input);
+    if (opened.source == nullptr)
+        return fileProblem (opened.error);
+    auto& source = *opened.source;
+    const auto& info = source.info();
 
-    const SampleEncoding encoding = recipe.floatOutput ? SampleEncoding { 32, true } : content.encoding;
+    const SampleEncoding encoding = recipe.floatOutput ? SampleEncoding { 32, true } : info.encoding;
     if (const auto problem = checkOutputEncoding (output, encoding); problem.isNotEmpty())
         return usageProblem (problem);
+    if (const auto paths = checkOutputPaths (output, plot); paths.failed())
+        return paths;
 
-    const juce::AudioBuffer<float> original = plot != juce::File() ? content.audio : juce::AudioBuffer<float>();
+    auto created = AudioFileSink::open (output, info.sampleRate, encoding);
+    if (created.sink == nullptr)
+        return fileProblem (created.error);
+    auto& sink = *created.sink;
+
     auto settings = recipe.settings;
-    settings.sampleRate = content.sampleRate;
-    const double seconds = content.audio.getNumSamples() / content.sampleRate;
-    const auto stats = renderThroughProcessor (processor, content.audio, settings,
-                                               console.progressFor ? console.progressFor (seconds) : nullptr);
+    settings.sampleRate = info.sampleRate;
+    const double seconds = static_cast<double> (info.lengthInSamples) / info.sampleRate;
+    const auto rendered = renderStream (
+        processor, info.lengthInSamples,
+        [&source] (juce::AudioBuffer<float>& block, int numSamples) { return source.readNext (block, numSamples); },
+        [&sink] (const juce::AudioBuffer<float>& block, int numSamples) { return sink.write (block, numSamples); }, settings,
+        console.progressFor ? console.progressFor (seconds) : nullptr);
 
-    if (const auto error = writeAudioFile (output, content.audio, content.sampleRate, encoding); error.isNotEmpty())
+    if (rendered.status == StreamResult::Status::readFailed)
+        return fileProblem (source.truncatedError());
+    if (rendered.status == StreamResult::Status::writeFailed)
+        return fileProblem ("cannot write output file: " + output.getFullPathName());
+    if (const auto error = sink.commit(); error.isNotEmpty())
         return fileProblem (error);
 
+    const auto& stats = rendered.stats;
+    const auto presetName = recipe.presetName();
     if (plot != juce::File())
     {
-        const auto title = input.getFileName() + "  ->  " + output.getFileName() + "   preset: "
-                         + (recipe.preset.isEmpty() ? juce::String ("Init") : recipe.preset);
-        const auto image = drawWaveformPlot (original, content.audio, stats.transientStarts, title);
+        const auto title = input.getFileName() + "  ->  " + output.getFileName()
+                           + "   preset: " + (presetName.isEmpty() ? juce::String ("Init") : presetName);
+        const auto image = drawWaveformPlot (stats.inputPicture, stats.outputPicture, stats.transientStarts, title);
         if (const auto error = writePlot (plot, image); error.isNotEmpty())
             return fileProblem (error);
     }
 
-    console.print (formatReport ({ input, output, recipe.preset, content.sampleRate,
-                                   content.audio.getNumSamples(), content.fileChannels },
-                                 stats));
+    console.print (
+        formatReport ({ input, output, presetName, info.sampleRate, info.lengthInSamples, info.fileChannels, encoding }, stats));
     return {};
 }
 
@@ -126,7 +163,8 @@ int renderFolder (const CommandLine& commandLine, const RenderRecipe& recipe, co
 {
     const auto& input = commandLine.input;
     const auto& output = commandLine.output;
-    auto report = [&console] (const Outcome& outcome) {
+    auto report = [&console] (const Outcome& outcome)
+    {
         if (outcome.failed())
             console.printError (outcome.error);
         return outcome.status;
@@ -154,43 +192,69 @@ int renderFolder (const CommandLine& commandLine, const RenderRecipe& recipe, co
     }
     return status;
 }
+/** Writes the recipe's settings (the preset, then the values set) as a preset document named after the file. */
+Outcome savePreset (const juce::File& file, const RenderRecipe& recipe)
+{
+    if (const auto problem = checkWritablePath (file, "cannot write preset file"); problem.isNotEmpty())
+        return fileProblem (problem);
+
+    OrvennaAudioProcessor processor;
+    if (const auto configured = configure (processor, recipe); configured.failed())
+        return configured;
+
+    const auto saved = presets::savePresetToFile (processor.parameterTree, file.getFileNameWithoutExtension(), file);
+    return saved.success ? Outcome {} : fileProblem (saved.errorMessage);
+}
 } // namespace
 
 int runCommand (const CommandLine& commandLine, const CommandConsole& console)
 {
+    const auto userPresetFolder = presets::getPresetDirectory();
     switch (commandLine.action)
     {
-        case CommandLine::Action::help:
-            console.print (usageText());
-            return exitSuccess;
-        case CommandLine::Action::listPresets:
-            for (const auto& name : getFactoryPresetNames())
-                console.print (name + "\n");
-            return exitSuccess;
-        case CommandLine::Action::listParameters:
-            console.print (makeParameterTableMarkdown());
-            return exitSuccess;
+        case CommandLine::Action::help: console.print (usageText()); return exitSuccess;
+        case CommandLine::Action::listPresets: console.print (describePresetList (userPresetFolder)); return exitSuccess;
+        case CommandLine::Action::listParameters: console.print (makeParameterTableMarkdown()); return exitSuccess;
+        case CommandLine::Action::listPresetKeys: console.print (makePresetKeyTableMarkdown()); return exitSuccess;
         case CommandLine::Action::render:
-            break;
+        case CommandLine::Action::savePreset: break;
     }
+
+    auto fail = [&console] (const Outcome& outcome)
+    {
+        console.printError (outcome.error);
+        return outcome.status;
+    };
 
     const auto parsed = parseAssignments (commandLine.assignments);
     if (parsed.error.isNotEmpty())
+        return fail (usageProblem (parsed.error));
+
+    RenderRecipe recipe {
+        {}, parsed.assignments, { 44100.0, commandLine.blockSize, commandLine.bpm, commandLine.tail }, commandLine.floatOutput
+    };
+    if (commandLine.preset.isNotEmpty())
     {
-        console.printError (parsed.error);
-        return exitUsageProblem;
+        const auto lookup = lookUpPreset (commandLine.preset, userPresetFolder);
+        if (lookup.error.isNotEmpty())
+            return fail (usageProblem (lookup.error));
+        for (const auto& warning : lookup.warnings)
+            console.printError ("warning: " + warning);
+        recipe.preset = lookup.source;
     }
 
-    const RenderRecipe recipe { commandLine.preset, parsed.assignments,
-                                { 44100.0, commandLine.blockSize, commandLine.bpm }, commandLine.floatOutput };
+    if (commandLine.presetToSave != juce::File())
+        if (const auto saved = savePreset (commandLine.presetToSave, recipe); saved.failed())
+            return fail (saved);
+
+    if (commandLine.action == CommandLine::Action::savePreset)
+        return exitSuccess;
 
     if (commandLine.input.isDirectory())
         return renderFolder (commandLine, recipe, console);
 
     const auto outcome = renderFile (commandLine.input, commandLine.output, commandLine.plot, recipe, console);
-    if (outcome.failed())
-        console.printError (outcome.error);
-    return outcome.status;
+    return outcome.failed() ? fail (outcome) : exitSuccess;
 }
 
 } // namespace ostrevane::orvenna::render

@@ -13,8 +13,8 @@ namespace ostrevane::orvenna::render
 enum ExitStatus : int
 {
     exitSuccess = 0,
-    exitFileProblem = 1,   // an input could not be read or an output could not be written
-    exitUsageProblem = 2   // bad arguments: options, preset, parameter, value, paths
+    exitFileProblem = 1, // an input could not be read or an output could not be written
+    exitUsageProblem = 2 // bad arguments: options, preset, parameter, value, paths
 };
 
 /** Where the command's words go: the report, one-line errors, and the progress of long renders. */

@@ -38,6 +38,26 @@ juce::String describeChannels (int fileChannels)
 {
     return fileChannels == 1 ? "mono, rendered as stereo" : "stereo";
 }
+
+juce::String describeTail (const ReportHeading& heading, const RenderStats& stats)
+{
+    const auto tailSamples = stats.outputLength - heading.numSamples;
+    if (tailSamples <= 0)
+        return {};
+    return ", then a tail of " + juce::String (static_cast<double> (tailSamples) / heading.sampleRate, 3) + " s";
+}
+
+/** Integer samples stop at full scale: say how many were cut and how far the peak went. */
+juce::String describeOverload (const ReportHeading& heading, const RenderStats& stats)
+{
+    if (stats.output.peak <= 1.0f)
+        return {};
+    if (heading.outputEncoding.floatingPoint)
+        return " (over 0 dBFS, kept by the float file)";
+    return " (" + juce::String (stats.outputSamplesOverFullScale) + " samples over 0 dBFS clipped in the "
+           + juce::String (heading.outputEncoding.bitsPerSample) + "-bit file, peak "
+           + formatDecibelsFullScale (stats.output.peak) + "; --float keeps them)";
+}
 } // namespace
 
 juce::String formatDecibelsFullScale (float level)
@@ -56,11 +76,12 @@ juce::String formatReport (const ReportHeading& heading, const RenderStats& stat
     report << heading.input.getFileName() << " -> " << heading.output.getFileName() << "\n"
            << line ("preset", preset)
            << line ("duration", juce::String (seconds, 3) + " s, " + juce::String (heading.numSamples) + " samples at "
-                                    + juce::String (heading.sampleRate, 0) + " Hz, " + describeChannels (heading.fileChannels))
+                                    + juce::String (heading.sampleRate, 0) + " Hz, " + describeChannels (heading.fileChannels)
+                                    + describeTail (heading, stats))
            << line ("transients", juce::String (static_cast<juce::int64> (stats.transientStarts.size())) + " detected ("
                                       + juce::String (stats.transientSamples) + " transient samples)")
-           << line ("peak in/out", formatDecibelsFullScale (stats.input.peak) + " / " + formatDecibelsFullScale (stats.output.peak)
-                                       + (stats.output.peak > 1.0f ? " (over 0 dBFS: integer files clip it, --float keeps it)" : ""))
+           << line ("peak in/out", formatDecibelsFullScale (stats.input.peak) + " / "
+                                       + formatDecibelsFullScale (stats.output.peak) + describeOverload (heading, stats))
            << line ("RMS in/out", formatDecibelsFullScale (stats.input.rms) + " / " + formatDecibelsFullScale (stats.output.rms))
            << line ("gain change", signedDecibels (stats.minGainChange * decibelsPerGainChangeUnit) + " to "
                                        + signedDecibels (stats.maxGainChange * decibelsPerGainChangeUnit))

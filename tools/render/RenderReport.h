@@ -11,14 +11,15 @@ struct ReportHeading
 {
     juce::File input;
     juce::File output;
-    juce::String preset;            // empty: the defaults ("Init")
+    juce::String preset; // empty: the defaults ("Init")
     double sampleRate = 44100.0;
-    juce::int64 numSamples = 0;
+    juce::int64 numSamples = 0; // of the input; the output may add a tail
     int fileChannels = 2;
+    SampleEncoding outputEncoding;
 };
 
-/** A short, aligned, multi-line report: duration, transients, peak and RMS in and out, the gain
-    change range and how often each engine fired. */
+/** A short, aligned, multi-line report: duration (and tail), transients, peak and RMS in and out
+    (with the samples an integer output clips), the gain change range and how often each engine fired. */
 juce::String formatReport (const ReportHeading& heading, const RenderStats& stats);
 
 /** A linear level in dBFS with one decimal, "-inf" for silence. */

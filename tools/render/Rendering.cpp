@@ -54,36 +54,93 @@ struct TriggerCounter
         }
     }
 };
+/** The range of the gain change meter over the blocks. */
+struct GainChangeRange
+{
+    float lowest = 0.0f;
+    float highest = 0.0f;
+    bool any = false;
+
+    void add (float value)
+    {
+        lowest = any ? std::min (lowest, value) : value;
+        highest = any ? std::max (highest, value) : value;
+        any = true;
+    }
+};
+
+/** Finds where an automatic tail ends: the first sample, from the input's last one on, at which
+    the output has stayed below the quiet level for the quiet time. */
+struct QuietEnd
+{
+    juce::int64 inputLength;
+    juce::int64 quietSamples;
+    float quietLevel;
+    juce::int64 quietRun = 0;
+
+    /** How many of the chunk's samples belong to the output. */
+    int samplesToKeep (const juce::AudioBuffer<float>& chunk, juce::int64 chunkStart, int chunkLength)
+    {
+        for (int n = 0; n < chunkLength; ++n)
+        {
+            bool quiet = true;
+            for (int channel = 0; channel < chunk.getNumChannels(); ++channel)
+                quiet = quiet && std::abs (chunk.getSample (channel, n)) < quietLevel;
+            quietRun = quiet ? quietRun + 1 : 0;
+            if (chunkStart + n >= inputLength - 1 && quietRun >= quietSamples)
+                return n + 1;
+        }
+        return chunkLength;
+    }
+};
+
+/** Samples read from the file at a time: whole blocks, about this many. */
+constexpr int samplesPerRead = 8192;
 } // namespace
 
-Levels measureLevels (const juce::AudioBuffer<float>& audio)
+void LevelMeter::add (const juce::AudioBuffer<float>& block, int numSamples)
 {
-    Levels levels;
-    double sumOfSquares = 0.0;
-    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+    for (int channel = 0; channel < block.getNumChannels(); ++channel)
     {
-        const float* samples = audio.getReadPointer (channel);
-        for (int n = 0; n < audio.getNumSamples(); ++n)
+        const float* samples = block.getReadPointer (channel);
+        for (int n = 0; n < numSamples; ++n)
         {
-            levels.peak = std::max (levels.peak, std::abs (samples[n]));
+            const float magnitude = std::abs (samples[n]);
+            peak = std::max (peak, magnitude);
+            overFullScale += magnitude > 1.0f ? 1 : 0;
             sumOfSquares += static_cast<double> (samples[n]) * samples[n];
         }
     }
-    const auto count = static_cast<double> (audio.getNumChannels()) * audio.getNumSamples();
-    levels.rms = count > 0.0 ? static_cast<float> (std::sqrt (sumOfSquares / count)) : 0.0f;
-    return levels;
+    count += static_cast<juce::int64> (block.getNumChannels()) * numSamples;
 }
 
-RenderStats renderThroughProcessor (OrvennaAudioProcessor& processor, juce::AudioBuffer<float>& audio,
-                                    const RenderSettings& settings, const std::function<void (double)>& progress)
+Levels LevelMeter::levels() const
 {
-    RenderStats stats;
-    stats.input = measureLevels (audio);
+    return { peak, count > 0 ? static_cast<float> (std::sqrt (sumOfSquares / static_cast<double> (count))) : 0.0f };
+}
+
+StreamResult renderStream (OrvennaAudioProcessor& processor, juce::int64 inputLength, const BlockSource& source,
+                           const BlockSink& sink, const RenderSettings& settings, const std::function<void (double)>& progress)
+{
+    StreamResult result;
+    auto& stats = result.stats;
 
     const int blockSize = std::max (settings.blockSize, 1);
+    const int chunkSize = blockSize * std::max (1, samplesPerRead / blockSize);
+    const auto& tail = settings.tail;
+    const bool untilQuiet = tail.mode == TailSetting::Mode::untilQuiet;
+    const auto tailSamples = static_cast<juce::int64> (
+        std::llround ((untilQuiet ? TailSetting::longestAutomatic : tail.seconds) * settings.sampleRate));
+    const auto longest = inputLength + tailSamples;
+    QuietEnd quietEnd { inputLength, static_cast<juce::int64> (std::llround (TailSetting::quietSeconds * settings.sampleRate)),
+                        juce::Decibels::decibelsToGain (static_cast<float> (TailSetting::quietDecibels)) };
+
     FixedTempoPlayHead playHead (settings.bpm);
     std::vector<std::int8_t> triggerLog (static_cast<size_t> (blockSize), dsp::TransientEngine::noTrigger);
     TriggerCounter counter { stats, juce::roundToInt (transientMergeSeconds * settings.sampleRate) };
+    GainChangeRange gainChange;
+    LevelMeter inputMeter, outputMeter;
+    juce::AudioBuffer<float> chunk (2, chunkSize);
     juce::MidiBuffer noMidi;
 
     processor.setPlayHead (&playHead);
@@ -91,31 +148,58 @@ RenderStats renderThroughProcessor (OrvennaAudioProcessor& processor, juce::Audi
     processor.prepareToPlay (settings.sampleRate, blockSize);
     processor.engine.setTriggerLog (triggerLog.data(), blockSize);
 
-    const int total = audio.getNumSamples();
-    bool firstBlock = true;
-    for (int start = 0; start < total; start += blockSize)
+    for (juce::int64 chunkStart = 0; chunkStart < longest; chunkStart += chunkSize)
     {
-        const int length = std::min (blockSize, total - start);
-        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, length);
-        playHead.setTimeInSamples (start);
-        processor.processBlock (block, noMidi);
-        counter.add (triggerLog.data(), length, start);
+        const auto chunkLength = static_cast<int> (std::min<juce::int64> (chunkSize, longest - chunkStart));
+        const auto fromInput = static_cast<int> (std::clamp<juce::int64> (inputLength - chunkStart, 0, chunkLength));
+        if (fromInput > 0 && ! source (chunk, fromInput))
+        {
+            result.status = StreamResult::Status::readFailed;
+            break;
+        }
+        for (int channel = 0; channel < chunk.getNumChannels(); ++channel)
+            chunk.clear (channel, fromInput, chunkSize - fromInput); // the tail is fed silence
 
-        const float gainChange = processor.gainChangeAmount.load();
-        stats.minGainChange = firstBlock ? gainChange : std::min (stats.minGainChange, gainChange);
-        stats.maxGainChange = firstBlock ? gainChange : std::max (stats.maxGainChange, gainChange);
-        firstBlock = false;
+        inputMeter.add (chunk, fromInput);
+        stats.inputPicture.add (chunk, chunkLength);
+
+        for (int offset = 0; offset < chunkLength; offset += blockSize)
+        {
+            const int length = std::min (blockSize, chunkLength - offset);
+            juce::AudioBuffer<float> block (chunk.getArrayOfWritePointers(), chunk.getNumChannels(), offset, length);
+            const auto start = chunkStart + offset;
+            playHead.setTimeInSamples (start);
+            processor.processBlock (block, noMidi);
+            counter.add (triggerLog.data(), length, start);
+            gainChange.add (processor.gainChangeAmount.load());
+        }
+
+        const int kept = untilQuiet ? quietEnd.samplesToKeep (chunk, chunkStart, chunkLength) : chunkLength;
+        outputMeter.add (chunk, kept);
+        stats.outputPicture.add (chunk, kept);
+        stats.outputLength += kept;
+        if (! sink (chunk, kept))
+        {
+            result.status = StreamResult::Status::writeFailed;
+            break;
+        }
 
         if (progress)
-            progress (static_cast<double> (start + length) / total);
+            progress (static_cast<double> (chunkStart + chunkLength) / static_cast<double> (longest));
+        if (kept < chunkLength)
+            break;
     }
 
     processor.engine.setTriggerLog (nullptr, 0);
     processor.releaseResources();
     processor.setPlayHead (nullptr);
 
-    stats.output = measureLevels (audio);
-    return stats;
+    stats.minGainChange = gainChange.lowest;
+    stats.maxGainChange = gainChange.highest;
+    stats.input = inputMeter.levels();
+    stats.output = outputMeter.levels();
+    stats.outputSamplesOverFullScale = outputMeter.samplesOverFullScale();
+    return result;
 }
 
 } // namespace ostrevane::orvenna::render

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/ResynthVoice.h"
+#include "tools/render/WaveformSummary.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -13,14 +14,28 @@ class OrvennaAudioProcessor;
 namespace ostrevane::orvenna::render
 {
 
-/** Peak and RMS over every channel of a buffer, as linear values. */
+/** Peak and RMS over every channel, as linear values. */
 struct Levels
 {
     float peak = 0.0f;
     float rms = 0.0f;
 };
 
-Levels measureLevels (const juce::AudioBuffer<float>& audio);
+/** Peak, RMS and the samples beyond full scale of a signal that streams past. */
+class LevelMeter
+{
+public:
+    void add (const juce::AudioBuffer<float>& block, int numSamples);
+    Levels levels() const;
+    /** Samples (of any channel) whose magnitude exceeds 1: an integer file clips each of them. */
+    juce::int64 samplesOverFullScale() const { return overFullScale; }
+
+private:
+    float peak = 0.0f;
+    double sumOfSquares = 0.0;
+    juce::int64 count = 0;
+    juce::int64 overFullScale = 0;
+};
 
 /** Transient samples closer together than this belong to one transient: the detector fires on a
     few samples within the first fraction of a millisecond of a hit, sometimes with short gaps. */
@@ -40,20 +55,64 @@ struct RenderStats
     float maxGainChange = 0.0f;
     Levels input;
     Levels output;
+    /** Output samples beyond full scale, which an integer file clips. */
+    juce::int64 outputSamplesOverFullScale = 0;
+    /** The output's length: the input's plus the tail. */
+    juce::int64 outputLength = 0;
+    /** The input (silence during the tail) and the output, for a picture. */
+    WaveformSummary inputPicture;
+    WaveformSummary outputPicture;
 };
 
-/** How the processor is driven: the host tempo its play head reports and the block size. */
+/** How long the processor runs on after the input, fed silence. */
+struct TailSetting
+{
+    enum class Mode
+    {
+        fixed,     // exactly `seconds`
+        untilQuiet // until the output stays below `quietLevel` for `quietSeconds`, at most `longestAutomatic`
+    };
+
+    static constexpr double quietDecibels = -90.0;
+    static constexpr double quietSeconds = 0.05;
+    static constexpr double longestAutomatic = 10.0;
+
+    Mode mode = Mode::fixed;
+    double seconds = 0.0;
+};
+
+/** How the processor is driven: the host tempo its play head reports, the block size and the tail. */
 struct RenderSettings
 {
     double sampleRate = 44100.0;
     int blockSize = 512;
     double bpm = 120.0;
+    TailSetting tail;
 };
 
-/** Runs the stereo audio through the processor in place, block by block, as a host would, and
-    collects what the engine detected and triggered. `progress`, when set, is told the fraction done. */
-RenderStats renderThroughProcessor (OrvennaAudioProcessor& processor, juce::AudioBuffer<float>& audio,
-                                    const RenderSettings& settings,
-                                    const std::function<void (double)>& progress = {});
+/** Fills the start of the block with the next samples of the input; false when it cannot. */
+using BlockSource = std::function<bool (juce::AudioBuffer<float>& block, int numSamples)>;
+/** Takes the first samples of the block as the next output; false when it cannot. */
+using BlockSink = std::function<bool (const juce::AudioBuffer<float>& block, int numSamples)>;
+
+struct StreamResult
+{
+    enum class Status
+    {
+        done,
+        readFailed,
+        writeFailed
+    };
+
+    Status status = Status::done;
+    RenderStats stats;
+};
+
+/** Streams `inputLength` stereo samples from the source through the processor, block by block as
+    a host would, then the tail, into the sink, and collects what the engine detected and
+    triggered. Only a few blocks are ever held. `progress`, when set, is told the fraction done. */
+StreamResult renderStream (OrvennaAudioProcessor& processor, juce::int64 inputLength, const BlockSource& source,
+                           const BlockSink& sink, const RenderSettings& settings,
+                           const std::function<void (double)>& progress = {});
 
 } // namespace ostrevane::orvenna::render

@@ -17,27 +17,7 @@ constexpr int titleHeight = 28;
 constexpr int labelHeight = 18;
 constexpr int panelGap = 12;
 
-/** One pixel column's extent of the audio, over all channels. */
-struct ColumnRange
-{
-    float low = 0.0f;
-    float high = 0.0f;
-};
-
-ColumnRange columnRange (const juce::AudioBuffer<float>& audio, juce::int64 first, juce::int64 end)
-{
-    ColumnRange range;
-    const auto count = static_cast<int> (std::max<juce::int64> (end - first, 1));
-    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
-    {
-        const auto extent = audio.findMinMax (channel, static_cast<int> (first), count);
-        range.low = std::min (range.low, extent.getStart());
-        range.high = std::max (range.high, extent.getEnd());
-    }
-    return range;
-}
-
-void drawWaveform (juce::Graphics& g, juce::Rectangle<int> area, const juce::AudioBuffer<float>& audio, juce::Colour colour)
+void drawWaveform (juce::Graphics& g, juce::Rectangle<int> area, const WaveformSummary& audio, juce::Colour colour)
 {
     g.setColour (palette::surface);
     g.fillRect (area);
@@ -46,7 +26,7 @@ void drawWaveform (juce::Graphics& g, juce::Rectangle<int> area, const juce::Aud
     const float centre = static_cast<float> (area.getCentreY());
     g.drawHorizontalLine (static_cast<int> (centre), static_cast<float> (area.getX()), static_cast<float> (area.getRight()));
 
-    const auto total = static_cast<juce::int64> (audio.getNumSamples());
+    const auto total = audio.numSamples();
     if (total == 0)
         return;
 
@@ -57,7 +37,7 @@ void drawWaveform (juce::Graphics& g, juce::Rectangle<int> area, const juce::Aud
         // Each column starts at the previous column's last sample, so the band has no gaps.
         const auto first = std::max<juce::int64> (total * column / area.getWidth() - 1, 0);
         const auto end = std::min (total, std::max (first + 2, total * (column + 1) / area.getWidth()));
-        const auto range = columnRange (audio, first, end);
+        const auto range = audio.rangeOf (first, end);
         const float top = centre - juce::jlimit (-1.0f, 1.0f, range.high) * halfHeight;
         const float bottom = centre - juce::jlimit (-1.0f, 1.0f, range.low) * halfHeight;
         g.drawVerticalLine (area.getX() + column, top, std::max (bottom, top + 1.0f));
@@ -73,12 +53,12 @@ void drawTransientMarkers (juce::Graphics& g, juce::Rectangle<int> area, juce::i
     g.setColour (palette::amber.withAlpha (0.8f));
     for (const auto start : transientStarts)
     {
-        const auto x = static_cast<float> (area.getX()) + static_cast<float> (area.getWidth()) * static_cast<float> (start)
-                                                               / static_cast<float> (totalSamples);
+        const auto x = static_cast<float> (area.getX())
+                       + static_cast<float> (area.getWidth()) * static_cast<float> (start) / static_cast<float> (totalSamples);
         g.drawVerticalLine (juce::roundToInt (x), static_cast<float> (area.getY()), static_cast<float> (area.getBottom()));
         juce::Path tick;
-        tick.addTriangle (x - 4.0f, static_cast<float> (area.getY()), x + 4.0f, static_cast<float> (area.getY()),
-                          x, static_cast<float> (area.getY()) + 6.0f);
+        tick.addTriangle (x - 4.0f, static_cast<float> (area.getY()), x + 4.0f, static_cast<float> (area.getY()), x,
+                          static_cast<float> (area.getY()) + 6.0f);
         g.fillPath (tick);
     }
 }
@@ -91,7 +71,7 @@ void drawLabel (juce::Graphics& g, juce::Rectangle<int> area, const juce::String
 }
 } // namespace
 
-juce::Image drawWaveformPlot (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output,
+juce::Image drawWaveformPlot (const WaveformSummary& input, const WaveformSummary& output,
                               const std::vector<juce::int64>& transientStarts, const juce::String& title)
 {
     juce::Image image (juce::Image::RGB, plotWidth, plotHeight, true);
@@ -111,25 +91,27 @@ juce::Image drawWaveformPlot (const juce::AudioBuffer<float>& input, const juce:
     const auto inputLabel = inputPanel.removeFromTop (labelHeight);
     const auto outputLabel = outputPanel.removeFromTop (labelHeight);
     drawLabel (g, inputLabel, "IN");
-    drawLabel (g, outputLabel, "OUT  (" + juce::String (static_cast<juce::int64> (transientStarts.size()))
-                                   + " transients marked)");
+    drawLabel (g, outputLabel,
+               "OUT  (" + juce::String (static_cast<juce::int64> (transientStarts.size())) + " transients marked)");
 
     drawWaveform (g, inputPanel, input, palette::accentLight);
     drawWaveform (g, outputPanel, output, palette::phosphor);
-    drawTransientMarkers (g, inputPanel, input.getNumSamples(), transientStarts);
-    drawTransientMarkers (g, outputPanel, output.getNumSamples(), transientStarts);
+    drawTransientMarkers (g, inputPanel, input.numSamples(), transientStarts);
+    drawTransientMarkers (g, outputPanel, output.numSamples(), transientStarts);
     return image;
 }
 
 juce::String writePlot (const juce::File& file, const juce::Image& image)
 {
-    return writeFileAtomically (file, [&] (const juce::File& temporary) {
-        juce::FileOutputStream stream (temporary);
-        if (stream.failedToOpen() || ! juce::PNGImageFormat().writeImageToStream (image, stream))
-            return false;
-        stream.flush();
-        return ! stream.getStatus().failed();
-    });
+    return writeFileAtomically (file,
+                                [&] (const juce::File& temporary)
+                                {
+                                    juce::FileOutputStream stream (temporary);
+                                    if (stream.failedToOpen() || ! juce::PNGImageFormat().writeImageToStream (image, stream))
+                                        return false;
+                                    stream.flush();
+                                    return ! stream.getStatus().failed();
+                                });
 }
 
 } // namespace ostrevane::orvenna::render

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "tools/render/WaveformSummary.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <vector>
@@ -12,9 +13,9 @@ namespace ostrevane::orvenna::render
 inline constexpr int plotWidth = 1200;
 inline constexpr int plotHeight = 640;
 
-/** The input waveform above the output waveform, each channel's envelope drawn as a band of
+/** The input waveform above the output waveform, the channels' envelope drawn as a band of
     per-column minimum and maximum, with a marker line at every detected transient. */
-juce::Image drawWaveformPlot (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output,
+juce::Image drawWaveformPlot (const WaveformSummary& input, const WaveformSummary& output,
                               const std::vector<juce::int64>& transientStarts, const juce::String& title);
 
 /** Writes the image as PNG through a temporary file. Empty string on success, else a one-line error. */
