@@ -1,5 +1,6 @@
 #include "editor/StatusLine.h"
 
+#include "ui/Drawing.h"
 #include "ui/Palette.h"
 
 namespace ostrevane::orvenna::editor
@@ -8,7 +9,7 @@ namespace palette = ui::palette;
 
 juce::String elideMiddle (const juce::String& text, const juce::Font& font, float width)
 {
-    if (font.getStringWidthFloat (text) <= width)
+    if (ui::textWidth (font, text) <= width)
         return text;
 
     const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
@@ -24,7 +25,7 @@ juce::String elideMiddle (const juce::String& text, const juce::Font& font, floa
     while (tooWide - fits > 1)
     {
         const auto kept = (fits + tooWide) / 2;
-        if (font.getStringWidthFloat (shortened (kept)) <= width)
+        if (ui::textWidth (font, shortened (kept)) <= width)
             fits = kept;
         else
             tooWide = kept;

@@ -21,7 +21,21 @@ bool exceedsSizeLimit (const juce::String& text)
 bool isValidUtf8 (const juce::String& text)
 {
     const auto* bytes = text.toRawUTF8();
-    return juce::CharPointer_UTF8::isValidString (bytes, static_cast<int> (std::strlen (bytes)));
+    return isWellFormedUtf8 (bytes, std::strlen (bytes));
+}
+
+/** How many continuation bytes follow the lead byte, or -1 when it cannot start a character. */
+int continuationBytesAfter (unsigned char lead)
+{
+    if (lead < 0x80)
+        return 0;
+    if (lead >= 0xc2 && lead <= 0xdf)
+        return 1;
+    if (lead >= 0xe0 && lead <= 0xef)
+        return 2;
+    if (lead >= 0xf0 && lead <= 0xf4)
+        return 3;
+    return -1;
 }
 
 bool isSafeToScan (const juce::String& text)
@@ -187,6 +201,31 @@ bool skipAttributes (Cursor& p)
     }
 }
 } // namespace
+
+bool isWellFormedUtf8 (const char* bytes, size_t size)
+{
+    const auto* data = reinterpret_cast<const unsigned char*> (bytes);
+    for (size_t i = 0; i < size;)
+    {
+        const auto lead = data[i++];
+        const auto extra = continuationBytesAfter (lead);
+        if (extra < 0 || size - i < static_cast<size_t> (extra))
+            return false;
+
+        // The second byte's range rules out overlong forms (after E0 and F0), surrogate halves
+        // (after ED) and code points beyond U+10FFFF (after F4).
+        const unsigned char secondLow = lead == 0xe0 ? 0xa0 : (lead == 0xf0 ? 0x90 : 0x80);
+        const unsigned char secondHigh = lead == 0xed ? 0x9f : (lead == 0xf4 ? 0x8f : 0xbf);
+        for (int k = 0; k < extra; ++k, ++i)
+        {
+            const auto low = k == 0 ? secondLow : 0x80;
+            const auto high = k == 0 ? secondHigh : 0xbf;
+            if (data[i] < low || data[i] > high)
+                return false;
+        }
+    }
+    return true;
+}
 
 JsonLimitProblem findJsonLimitProblem (const juce::String& text)
 {

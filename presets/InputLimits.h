@@ -28,6 +28,11 @@ enum class JsonLimitProblem
 
 JsonLimitProblem findJsonLimitProblem (const juce::String& text);
 
+/** True when the bytes are well-formed UTF-8: every multi-byte sequence complete, none written
+    longer than it needs, no surrogate halves, nothing beyond U+10FFFF. (The framework's own check
+    lets a lead byte followed by plain characters through in some versions.) */
+bool isWellFormedUtf8 (const char* bytes, size_t size);
+
 /** True when the text is valid UTF-8, small enough, nests no deeper than the limit and holds no number whose
     digits would overflow the framework's JSON number reader. Strings are skipped as the JSON
     reader skips them, so brackets and digits inside them do not count. */

@@ -167,7 +167,7 @@ juce::String explainUnreadablePresetFile (const juce::File& file)
         return "the file cannot be read";
 
     const auto* data = static_cast<const char*> (bytes.getData());
-    if (! juce::CharPointer_UTF8::isValidString (data, static_cast<int> (bytes.getSize())))
+    if (! isWellFormedUtf8 (data, bytes.getSize()))
         return describeLimitProblem (JsonLimitProblem::notUtf8);
 
     const auto text = juce::String::fromUTF8 (data, static_cast<int> (bytes.getSize()));

@@ -5,6 +5,7 @@
 #include "editor/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
 #include "presets/PresetTestSupport.h"
+#include "support/MessageLoop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,12 +16,6 @@
 
 using namespace ostrevane::orvenna::dsp;
 using namespace ostrevane::orvenna::plugin;
-
-namespace juce
-{
-// The framework's own step of its message loop: the test runner has no modal loops to run one.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 /** Reaches the editor's children, timer and dialog completions, so tests drive them as a user would
     without native dialogs or waiting for timers. */
@@ -69,24 +64,8 @@ namespace editor_test
 {
 namespace editor = ostrevane::orvenna::editor;
 
-/** Runs the message loop until the condition holds or the time is up; returns the condition. */
-inline bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs = 2000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    }
-    return true;
-}
-
-inline void pumpMessagesFor (int milliseconds)
-{
-    pumpMessagesUntil ([] { return false; }, milliseconds);
-}
+using orvenna::testing::pumpMessagesFor;
+using orvenna::testing::pumpMessagesUntil;
 
 inline float valueOf (OrvennaAudioProcessor& processor, const juce::String& id)
 {

@@ -24,7 +24,7 @@ TEST (ElideMiddle, KeepsTheStartAndTheEndOfALongPathAndFits)
     {
         const auto shown = editor::elideMiddle (text, font, width);
         SCOPED_TRACE (shown);
-        EXPECT_LE (font.getStringWidthFloat (shown), width);
+        EXPECT_LE (ostrevane::orvenna::ui::textWidth (font, shown), width);
         ASSERT_TRUE (shown.contains (ellipsis));
         const auto head = shown.upToFirstOccurrenceOf (ellipsis, false, false);
         const auto tail = shown.fromFirstOccurrenceOf (ellipsis, false, false);
@@ -35,7 +35,7 @@ TEST (ElideMiddle, KeepsTheStartAndTheEndOfALongPathAndFits)
         // As long as fits: one more character kept would not.
         const auto kept = head.length() + tail.length() + 1;
         const auto longer = text.substring (0, kept - kept / 2) + ellipsis + text.substring (text.length() - kept / 2);
-        EXPECT_GT (font.getStringWidthFloat (longer), width);
+        EXPECT_GT (ostrevane::orvenna::ui::textWidth (font, longer), width);
     }
     EXPECT_TRUE (editor::elideMiddle (text, font, 450.0f).endsWith ("Kick.orvenna"));
 }

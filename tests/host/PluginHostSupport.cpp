@@ -117,6 +117,12 @@ void expectScannedAsOurStereoEffect (const juce::PluginDescription& description)
     EXPECT_EQ (description.name, "Orvenna");
     EXPECT_EQ (description.manufacturerName, "Ostrevane");
     EXPECT_FALSE (description.isInstrument);
+#if JUCE_MAJOR_VERSION >= 8
+    // JUCE 8 describes a VST3 from the bundle's moduleinfo.json without loading it; the file lists
+    // no buses, so the host learns the channels from an instance (Vst3Host tests check that).
+    if (description.pluginFormatName == "VST3")
+        return;
+#endif
     EXPECT_EQ (description.numInputChannels, 2);
     EXPECT_EQ (description.numOutputChannels, 2);
 }

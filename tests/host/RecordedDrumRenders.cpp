@@ -1,5 +1,7 @@
 #include "RecordedDrumRenders.h"
 
+#include "support/WavWriting.h"
+
 namespace orvenna::testing
 {
 namespace
@@ -104,19 +106,7 @@ juce::String referenceRenderName (int program)
 
 bool writeFloatWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
 {
-    file.deleteFile();
-    std::unique_ptr<juce::OutputStream> stream (file.createOutputStream());
-    if (stream == nullptr)
-        return false;
-
-    juce::WavAudioFormat wav;
-    const std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream.get(), sampleRate, static_cast<unsigned int> (audio.getNumChannels()), 32, {}, 0));
-    if (writer == nullptr)
-        return false;
-
-    stream.release(); // the writer owns it now
-    return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    return test_support::writeWav (file, audio, sampleRate, 32);
 }
 
 juce::AudioBuffer<float> readWav (const juce::File& file)

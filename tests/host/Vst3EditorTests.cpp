@@ -1,6 +1,7 @@
 #include "PluginHostSupport.h"
 #include "WindowPicture.h"
 #include "X11Screen.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -14,26 +15,12 @@
 #include <functional>
 #include <thread>
 
-namespace juce
-{
-// The framework's own step of its message loop: the test runner has no modal loops to run one.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
 using namespace orvenna::testing;
 
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
-
-void pumpMessagesFor (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
 
 /** Plays a drum loop through the instance on its own thread at about the real-time rate, as an
     audio device callback would, until destroyed. */

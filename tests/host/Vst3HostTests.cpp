@@ -19,6 +19,18 @@ TEST (Vst3Host, ScanShowsTheIdentityOfAStereoEffect)
     EXPECT_EQ (description->version, "1.0.0");
     EXPECT_EQ (description->category, "Fx|Dynamics");
     EXPECT_EQ (description->pluginFormatName, "VST3");
+
+#if JUCE_MAJOR_VERSION >= 8
+    // What JUCE 8's scan reads instead of loading the module, written into the bundle by the build;
+    // the channels come from an instance made from that description.
+    EXPECT_TRUE (vst3BundleFolder().getChildFile ("Contents/Resources/moduleinfo.json").existsAsFile());
+    juce::VST3PluginFormat format;
+    juce::String error;
+    const auto instance = format.createInstanceFromDescription (*description, 48000.0, 512, error);
+    ASSERT_NE (instance, nullptr) << error;
+    EXPECT_EQ (instance->getMainBusNumInputChannels(), 2);
+    EXPECT_EQ (instance->getMainBusNumOutputChannels(), 2);
+#endif
 }
 
 TEST (Vst3Host, NegotiatesStereoOnly)

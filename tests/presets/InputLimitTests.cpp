@@ -77,6 +77,10 @@ INSTANTIATE_TEST_SUITE_P (
         LimitCase { "multi-byte characters", rawBytes ("[\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\"]"), true },
         LimitCase { "multi-byte sequence cut short at the end", rawBytes ("[\"\xf0\x9f"), false },
         LimitCase { "stray continuation byte", rawBytes ("[\"\x80\"]"), false },
+        LimitCase { "lead byte followed by plain characters", rawBytes ("[\"caf\xe9\"]"), false },
+        LimitCase { "overlong form", rawBytes ("[\"\xe0\x80\xaf\"]"), false },
+        LimitCase { "surrogate half", rawBytes ("[\"\xed\xa0\x80\"]"), false },
+        LimitCase { "beyond the last code point", rawBytes ("[\"\xf4\x90\x80\x80\"]"), false },
         LimitCase { "exactly the size limit", "[\"" + repeated ("x", presets::maxDocumentBytes - 4) + "\"]", true },
         LimitCase { "one byte over the size limit", "[\"" + repeated ("x", presets::maxDocumentBytes - 3) + "\"]", false }),
     [] (const auto& testCase)

@@ -1,4 +1,5 @@
 #include "support/DrumMaterial.h"
+#include "support/WavWriting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,19 +31,7 @@ AudioFile readAudioFile (const juce::File& file)
 
 bool writeWavFile (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, int bitsPerSample)
 {
-    file.deleteFile();
-    std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
-    if (stream == nullptr)
-        return false;
-
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream.get(), sampleRate, static_cast<unsigned int> (audio.getNumChannels()), bitsPerSample, {}, 0));
-    if (writer == nullptr)
-        return false;
-
-    stream.release(); // the writer owns it now
-    return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    return writeWav (file, audio, sampleRate, bitsPerSample);
 }
 
 int DrumLoop::distinctHits() const

@@ -1,8 +1,7 @@
 #include "tools/render/AudioFiles.h"
 
+#include "tools/render/FlacIntegrity.h"
 #include "tools/render/WavFiles.h"
-
-#include <FLAC/stream_decoder.h>
 
 #include <cstring>
 #include <filesystem>
@@ -45,46 +44,6 @@ private:
     bool& shortRead;
     bool armed = false;
 };
-
-/** Decodes the whole FLAC stream with MD5 checking: false when it ends early, is damaged or does
-    not match its signature. JUCE's FLAC reader fills a cut file up with silence instead of saying so. */
-bool flacStreamIsComplete (const juce::File& file)
-{
-    struct Check
-    {
-        FLAC__uint64 expected = 0;
-        FLAC__uint64 decoded = 0;
-        bool damaged = false;
-    } check;
-
-    auto write = [] (const FLAC__StreamDecoder*, const FLAC__Frame* frame, const FLAC__int32* const*, void* data)
-    {
-        static_cast<Check*> (data)->decoded += frame->header.blocksize;
-        return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
-    };
-    auto metadata = [] (const FLAC__StreamDecoder*, const FLAC__StreamMetadata* block, void* data)
-    {
-        if (block->type == FLAC__METADATA_TYPE_STREAMINFO)
-            static_cast<Check*> (data)->expected = block->data.stream_info.total_samples;
-    };
-    auto error = [] (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* data)
-    { static_cast<Check*> (data)->damaged = true; };
-
-    std::unique_ptr<FLAC__StreamDecoder, decltype (&FLAC__stream_decoder_delete)> decoder (FLAC__stream_decoder_new(),
-                                                                                           &FLAC__stream_decoder_delete);
-    if (decoder == nullptr)
-        return false;
-
-    FLAC__stream_decoder_set_md5_checking (decoder.get(), true);
-    if (FLAC__stream_decoder_init_file (decoder.get(), file.getFullPathName().toRawUTF8(), write, metadata, error, &check)
-        != FLAC__STREAM_DECODER_INIT_STATUS_OK)
-        return false;
-
-    const bool decodedToEnd = FLAC__stream_decoder_process_until_end_of_stream (decoder.get());
-    const bool signatureMatches = FLAC__stream_decoder_finish (decoder.get());
-    const bool lengthMatches = check.expected == 0 || check.decoded == check.expected;
-    return decodedToEnd && signatureMatches && lengthMatches && ! check.damaged;
-}
 
 std::unique_ptr<juce::AudioFormat> makeFormatFor (const juce::File& file)
 {
