@@ -178,10 +178,12 @@ SessionRun ArdourHome::run (const fs::path& sessionFolder, const std::string& fo
     auto run = runOnce (sessionFolder, format, input, numFrames, steps);
 
     // Ardour 7.3 now and then corrupts its heap around an export (it aborts in its own code, in
-    // PortExportChannel or a later allocation, also in a session without any plug-in). A run that
-    // dies of a signal without having reported an error is repeated, from the same starting point,
-    // up to twice, and each crash is printed; one that crashes three times fails.
-    for (int retry = 0; retry < 2 && run.exitStatus >= 128 && run.linesOf ("error").empty(); ++retry)
+    // PortExportChannel, in its export limiter's teardown or a later allocation, also in a session
+    // without any plug-in), more often on a loaded machine. A run that dies of a signal without
+    // having reported an error is repeated, from the same starting point, up to four times, and each
+    // crash is printed; one that crashes five times fails.
+    constexpr int maxRepeats = 4;
+    for (int retry = 0; retry < maxRepeats && run.exitStatus >= 128 && run.linesOf ("error").empty(); ++retry)
     {
         std::cout << "[ ardour  ] ardour7-lua died with status " << run.exitStatus << "; running it once more\n"
                   << run.output << '\n';
