@@ -49,7 +49,7 @@ const std::vector<ParameterDefinition>& getParameterDefinitions();
 /** The definition with this ID, or null. */
 const ParameterDefinition* findParameterDefinition (const std::string& id);
 
-inline constexpr int numParameters = 65;
+inline constexpr int numParameters = 68;
 inline constexpr int numCoreParameters = 26;
 
 } // namespace ostrevane::orvenna::parameters

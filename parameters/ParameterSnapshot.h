@@ -71,6 +71,9 @@ struct ParameterSnapshot
     float envSensitivity = snapshot_defaults::ifMissing (P::envSensitivity);
     float envAttackMs = snapshot_defaults::ifMissing (P::envAttack);
     float envReleaseMs = snapshot_defaults::ifMissing (P::envRelease);
+    int triggerMode = snapshot_defaults::indexIfMissing (P::triggerMode);
+    float triggerSensitivity = snapshot_defaults::ifMissing (P::triggerSensitivity);
+    int motionSync = snapshot_defaults::indexIfMissing (P::motionSync);
     float bpm = 120.0f; // the host's tempo, or Orvenna's own
 };
 

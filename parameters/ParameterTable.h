@@ -41,8 +41,15 @@ enum class ParameterIndex : int
     firstLaneParameter, // the lanes' parameters follow, four per lane: see laneParameter()
     envSensitivity = firstLaneParameter + numMotionLanes * 4,
     envAttack,
-    envRelease
+    envRelease,
+    // Added after the first release: a saved state may lack these, and then they keep their defaults.
+    triggerMode,
+    triggerSensitivity,
+    motionSync
 };
+
+/** The first parameter that states saved by the first release do not hold. */
+inline constexpr ParameterIndex firstAddedParameter = ParameterIndex::triggerMode;
 
 /** A lane's four parameters, in their order within the lane. */
 enum class LaneParameter : int
@@ -66,7 +73,7 @@ constexpr ParameterIndex laneParameter (int lane, LaneParameter which) noexcept
                                         + static_cast<int> (which));
 }
 
-static_assert (indexOf (ParameterIndex::envRelease) + 1 == numParameters);
+static_assert (indexOf (ParameterIndex::motionSync) + 1 == numParameters);
 static_assert (indexOf (ParameterIndex::firstLaneParameter) == numCoreParameters);
 
 struct ValueRange
@@ -91,6 +98,8 @@ inline constexpr std::array<std::string_view, numRateDivisions> rateLabels { "4 
                                                                              "1/8",    "1/16",   "1/32",  "1/4T", "1/8T",
                                                                              "1/16T",  "1/4D",   "1/8D" };
 inline constexpr std::array<std::string_view, numLfoShapes> shapeLabels { "Sine", "Triangle", "Saw", "Square", "S&H" };
+inline constexpr std::array<std::string_view, 2> triggerModeLabels { "Every Sample", "Once Per Hit" };
+inline constexpr std::array<std::string_view, 2> motionSyncLabels { "Free", "Song" };
 
 /** Everything fixed about one parameter. A lane's rows leave ID and name empty: they are made
     from the lane's own (appendMotionLaneDefinitions). */
@@ -217,6 +226,9 @@ constexpr std::array<ParameterRow, numParameters> makeParameterRows()
     set (P::envSensitivity, floatRow ("env_sens", "Env Sensitivity", 0.5f, 0.0f, 1.0f, F::Percent, "envelope_sensitivity"));
     set (P::envAttack, floatRow ("env_attack", "Env Attack", 10.0f, 1.0f, 100.0f, F::Milliseconds, "envelope_attack"));
     set (P::envRelease, floatRow ("env_release", "Env Release", 100.0f, 10.0f, 500.0f, F::Milliseconds, "envelope_release"));
+    set (P::triggerMode, choiceRow ("trig_mode", "Trigger", triggerModeLabels, 0, "trigger_mode"));
+    set (P::triggerSensitivity, floatRow ("trig_sens", "Sensitivity", 0.5f, 0.0f, 1.0f, F::Percent, "trigger_sensitivity"));
+    set (P::motionSync, choiceRow ("mot_sync", "Motion Sync", motionSyncLabels, 0, "motion_sync"));
     return table;
 }
 } // namespace rows

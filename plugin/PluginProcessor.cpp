@@ -81,6 +81,9 @@ ParameterSnapshot takeParameterSnapshot (const CachedParameterValues& values)
     snapshot.envSensitivity = readFloat (values, P::envSensitivity);
     snapshot.envAttackMs = readFloat (values, P::envAttack);
     snapshot.envReleaseMs = readFloat (values, P::envRelease);
+    snapshot.triggerMode = readIndex (values, P::triggerMode);
+    snapshot.triggerSensitivity = readFloat (values, P::triggerSensitivity);
+    snapshot.motionSync = readIndex (values, P::motionSync);
     return snapshot;
 }
 

@@ -47,9 +47,14 @@ struct HostTempo
 
 HostTempo readHostTempo (juce::AudioPlayHead* playHead);
 
-/** True when the state tree holds a "PARAM" child with a value for every parameter of the table;
-    a state without one of them is never restored. */
-bool stateHasAllParameters (const juce::ValueTree& state);
+/** True when the state tree holds a "PARAM" child with a value for every parameter that every saved
+    state holds (those before parameters::firstAddedParameter); a state without one of them is never
+    restored. */
+bool stateIsComplete (const juce::ValueTree& state);
+
+/** Gives the state a "PARAM" child at its default for every parameter it lacks, so that a state saved
+    before a parameter was added restores that parameter to its default. */
+void addDefaultsForMissingParameters (juce::ValueTree& state);
 
 } // namespace ostrevane::orvenna::plugin
 

@@ -57,12 +57,28 @@ int programIndexForName (const juce::String& name)
 }
 } // namespace
 
-bool ostrevane::orvenna::plugin::stateHasAllParameters (const juce::ValueTree& state)
+bool ostrevane::orvenna::plugin::stateIsComplete (const juce::ValueTree& state)
 {
     const auto& definitions = ostrevane::orvenna::parameters::getParameterDefinitions();
+    const auto required = definitions.begin() + ostrevane::orvenna::parameters::indexOf (ostrevane::orvenna::parameters::firstAddedParameter);
 
-    return std::all_of (definitions.begin(), definitions.end(),
+    return std::all_of (definitions.begin(), required,
                         [&state] (const auto& definition) { return hasParameterChild (state, juce::String (definition.id)); });
+}
+
+void ostrevane::orvenna::plugin::addDefaultsForMissingParameters (juce::ValueTree& state)
+{
+    for (const auto& definition : ostrevane::orvenna::parameters::getParameterDefinitions())
+    {
+        const juce::String id (definition.id);
+        if (hasParameterChild (state, id))
+            continue;
+
+        juce::ValueTree child (parameterChildType);
+        child.setProperty (parameterIdProperty, id, nullptr);
+        child.setProperty (parameterValueProperty, definition.defaultValue, nullptr);
+        state.appendChild (child, nullptr);
+    }
 }
 
 int OrvennaAudioProcessor::getNumPrograms()
@@ -117,10 +133,12 @@ void OrvennaAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (xml == nullptr || ! xml->hasTagName (parameterTree.state.getType()))
         return;
 
-    const auto state = juce::ValueTree::fromXml (*xml);
+    auto state = juce::ValueTree::fromXml (*xml);
 
-    if (! ostrevane::orvenna::plugin::stateHasAllParameters (state))
+    if (! ostrevane::orvenna::plugin::stateIsComplete (state))
         return;
+
+    ostrevane::orvenna::plugin::addDefaultsForMissingParameters (state);
 
     parameterTree.replaceState (state);
     setCurrentPresetName (state.getProperty (presetNameProperty, getCurrentPresetName()).toString());

@@ -33,7 +33,7 @@ std::vector<long> loopOnsets()
         onsets.push_back (step * 11025);
     return onsets;
 }
-constexpr auto numParameters = 65;
+constexpr auto numParameters = 68; // the table's rows (this program does not link the table)
 constexpr auto numChoicesOfEngine = 7;
 
 /** The scratch home, the drum loop and the renderer's output, shared by the tests of a process. */

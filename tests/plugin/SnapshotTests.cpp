@@ -150,7 +150,7 @@ TEST (Processor, IdentityAndMidi)
     EXPECT_FALSE (processor.isMidiEffect());
     EXPECT_TRUE (processor.hasEditor());
     EXPECT_DOUBLE_EQ (processor.getTailLengthSeconds(), 0.0);
-    EXPECT_EQ (processor.getParameters().size(), 65);
+    EXPECT_EQ (processor.getParameters().size(), ostrevane::orvenna::parameters::numParameters);
     EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
     EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
 }

@@ -276,6 +276,31 @@ INSTANTIATE_TEST_SUITE_P (
         RejectedCase { "unknown entity", [] { return stateWithInsert ("<X a=\"&unknown;\"/>"); } }),
     [] (const auto& testCase) { return juce::String (testCase.param.label).replaceCharacter (' ', '_').toStdString(); });
 
+// Sessions saved before the trigger and motion-sync parameters existed lack them: they load, and
+// those parameters return to their defaults (today's sound) whatever the instance had.
+TEST (ProcessorState, StateWithoutTheAddedParametersLoadsThemAtTheirDefaults)
+{
+    const auto oldState = editedState ([] (auto& xml) {
+        paramChild (xml, "attack").setAttribute ("value", 4.0);
+        for (const auto* id : { "trig_mode", "trig_sens", "mot_sync" })
+            xml.removeChildElement (&paramChild (xml, id), true);
+    });
+
+    OrvennaAudioProcessor processor;
+    setValue (processor.parameterTree, "trig_mode", 1.0f);
+    setValue (processor.parameterTree, "trig_sens", 0.9f);
+    setValue (processor.parameterTree, "mot_sync", 1.0f);
+    restore (processor, oldState);
+
+    EXPECT_EQ (processor.parameterTree.getRawParameterValue ("attack")->load(), 4.0f);
+    EXPECT_EQ (processor.parameterTree.getRawParameterValue ("trig_mode")->load(), 0.0f);
+    EXPECT_EQ (processor.parameterTree.getRawParameterValue ("trig_sens")->load(), 0.5f);
+    EXPECT_EQ (processor.parameterTree.getRawParameterValue ("mot_sync")->load(), 0.0f);
+    const auto snapshot = processor.takeParameterSnapshot();
+    EXPECT_EQ (snapshot.triggerMode, 0);
+    EXPECT_EQ (snapshot.motionSync, 0);
+}
+
 TEST (ProcessorState, NestingWithinTheLimitIsAccepted)
 {
     OrvennaAudioProcessor processor;
