@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 
 namespace ostrevane::orvenna::plugin
 {
@@ -107,6 +108,7 @@ public:
     std::atomic<float> gainChangeAmount { 0.0f };
     std::atomic<float> hostBpm { 120.0f };
     std::atomic<bool> hostTempoAvailable { false };
+    std::atomic<std::uint32_t> triggerCount { 0 }; // triggers fired so far (wrapping); the trigger lamp follows it
     ostrevane::orvenna::plugin::PublishedSparkline inputSparkline {};
     ostrevane::orvenna::plugin::PublishedSparkline outputSparkline {};
 
