@@ -22,11 +22,22 @@ std::optional<float> appliedValueOf (juce::AudioProcessorValueTreeState& tree, j
 constexpr int repeatPollMilliseconds = 10;
 } // namespace
 
-void showAppliedValuesToHost (juce::AudioProcessorValueTreeState& tree)
+std::vector<int> applyTreeValuesForHost (juce::AudioProcessorValueTreeState& tree)
 {
-    for (auto* parameter : tree.processor.getParameters())
+    std::vector<int> changed;
+    const auto& parameters = tree.processor.getParameters();
+
+    for (int index = 0; index < parameters.size(); ++index)
+    {
+        auto* parameter = parameters[index];
         if (const auto applied = appliedValueOf (tree, parameter); applied && parameter->getValue() != *applied)
-            parameter->setValueNotifyingHost (*applied);
+        {
+            parameter->setValue (*applied);
+            changed.push_back (index);
+        }
+    }
+
+    return changed;
 }
 
 HostValueSync::HostValueSync (juce::AudioProcessorValueTreeState& treeToSync) : tree (treeToSync)
@@ -35,8 +46,19 @@ HostValueSync::HostValueSync (juce::AudioProcessorValueTreeState& treeToSync) : 
 
 HostValueSync::~HostValueSync()
 {
-    cancelPendingUpdate();
-    stopTimer();
+    lifeline->retire();
+}
+
+template <typename Work>
+void HostValueSync::postToMessageThread (Work work)
+{
+    juce::MessageManager::callAsync ([lifeline = lifeline, work = std::move (work)] { lifeline->runIfAlive (work); });
+}
+
+template <typename Work>
+void HostValueSync::postToMessageThreadAfter (int milliseconds, Work work)
+{
+    juce::Timer::callAfterDelay (milliseconds, [lifeline = lifeline, work = std::move (work)] { lifeline->runIfAlive (work); });
 }
 
 void HostValueSync::programApplied()
@@ -45,21 +67,38 @@ void HostValueSync::programApplied()
         programReportBlock.store (blocksStarted.load (std::memory_order_acquire), std::memory_order_release);
 
     // A program picked while a restore waits to be repeated is now what the host must end up with.
-    if (const juce::ScopedLock lock (repeatLock); repeatPending)
+    if (const juce::ScopedLock lock (pendingLock); repeatPending)
         rememberAppliedValues();
 
-    triggerAsyncUpdate();
+    valuesApplied();
 }
 
 void HostValueSync::stateRestored()
 {
     if (wrapperReportIsPending())
     {
-        const juce::ScopedLock lock (repeatLock);
+        const juce::ScopedLock lock (pendingLock);
         rememberAppliedValues();
     }
 
-    triggerAsyncUpdate();
+    valuesApplied();
+}
+
+void HostValueSync::valuesApplied()
+{
+    const auto corrected = applyTreeValuesForHost (tree);
+
+    {
+        const juce::ScopedLock lock (pendingLock);
+        correctedToAnnounce.insert (correctedToAnnounce.end(), corrected.begin(), corrected.end());
+
+        if (announcementPosted)
+            return;
+
+        announcementPosted = true;
+    }
+
+    postToMessageThread ([this] { announceCorrectedValues(); });
 }
 
 bool HostValueSync::wrapperReportIsPending() const noexcept
@@ -81,29 +120,43 @@ void HostValueSync::rememberAppliedValues()
     repeatPending = true;
 }
 
-void HostValueSync::handleAsyncUpdate()
+void HostValueSync::announceCorrectedValues()
 {
-    showAppliedValuesToHost (tree);
+    std::vector<int> indices;
+    bool startPolling = false;
 
-    const juce::ScopedLock lock (repeatLock);
-    if (repeatPending && ! isTimerRunning())
-        startTimer (repeatPollMilliseconds);
+    {
+        const juce::ScopedLock lock (pendingLock);
+        indices.swap (correctedToAnnounce);
+        announcementPosted = false;
+        startPolling = repeatPending && ! repeatPollPosted;
+        repeatPollPosted = repeatPollPosted || startPolling;
+    }
+
+    const auto& parameters = tree.processor.getParameters();
+    for (const auto index : indices)
+        parameters[index]->setValueNotifyingHost (parameters[index]->getValue());
+
+    if (startPolling)
+        postToMessageThreadAfter (repeatPollMilliseconds, [this] { repeatOnceReportHasGone(); });
 }
 
-void HostValueSync::timerCallback()
+void HostValueSync::repeatOnceReportHasGone()
 {
     std::vector<float> values;
 
     {
-        const juce::ScopedLock lock (repeatLock);
+        const juce::ScopedLock lock (pendingLock);
         if (blocksStarted.load (std::memory_order_acquire) < repeatFromBlock)
+        {
+            postToMessageThreadAfter (repeatPollMilliseconds, [this] { repeatOnceReportHasGone(); });
             return;
+        }
 
         values.swap (valuesToRepeat);
         repeatPending = false;
+        repeatPollPosted = false;
     }
-
-    stopTimer();
 
     const auto& parameters = tree.processor.getParameters();
     for (int index = 0; index < parameters.size() && static_cast<size_t> (index) < values.size(); ++index)

@@ -60,7 +60,8 @@ int programIndexForName (const juce::String& name)
 bool ostrevane::orvenna::plugin::stateIsComplete (const juce::ValueTree& state)
 {
     const auto& definitions = ostrevane::orvenna::parameters::getParameterDefinitions();
-    const auto required = definitions.begin() + ostrevane::orvenna::parameters::indexOf (ostrevane::orvenna::parameters::firstAddedParameter);
+    const auto required =
+        definitions.begin() + ostrevane::orvenna::parameters::indexOf (ostrevane::orvenna::parameters::firstAddedParameter);
 
     return std::all_of (definitions.begin(), required,
                         [&state] (const auto& definition) { return hasParameterChild (state, juce::String (definition.id)); });

@@ -25,7 +25,7 @@ run_asan() {
 run_tsan() {
     configure_tsan_build
     cmake --build build-tsan -j"$jobs" --target orvenna_stress_tests
-    build-tsan/tests/stress/orvenna_stress_tests --gtest_filter='ConcurrentHost.*:RepeatedPrepare.*'
+    build-tsan/tests/stress/orvenna_stress_tests --gtest_filter='ConcurrentHost.*:RepeatedPrepare.*:InstanceLifetime.*'
 }
 
 configurations=("$@")

@@ -1,5 +1,6 @@
 // The built LV2 bundle as a JUCE-based LV2 host sees it.
 
+#include "InstanceLifetimes.h"
 #include "PluginHostSupport.h"
 
 #include "lv2/FactoryProgramExpectations.h"
@@ -217,5 +218,22 @@ TEST (Lv2JuceHost, ProcessesAudioInPlaceWithFiniteOutput)
     auto instance = createBuiltLv2Instance (48000.0, blockSize);
     ASSERT_NE (instance, nullptr);
     expectProcessesDrumsInPlace (*instance, blockSize);
+}
+
+TEST (Lv2JuceHost, InstancesDestroyedRightAfterAStateOrAProgramOnAnyThread)
+{
+    juce::LV2PluginFormat format;
+    const auto description = describeBuiltLv2 (format);
+    ASSERT_NE (description, nullptr);
+
+    // Enough rounds that a callback still running when an instance goes would be met many times over.
+    // JUCE's LV2 host takes parameter values from the plug-in's run, so a restore shows at the next block.
+    createUseAndDestroyInstances (
+        [&]
+        {
+            juce::String error;
+            return format.createInstanceFromDescription (*description, 48000.0, 256, error);
+        },
+        2000, RestoredValues::readFromTheNextBlock);
 }
 } // namespace

@@ -1,3 +1,4 @@
+#include "InstanceLifetimes.h"
 #include "PluginHostSupport.h"
 
 #include "parameters/ParameterDefinitions.h"
@@ -188,3 +189,24 @@ TEST (Vst3State, TheHostReadsTheRestoredValues)
             EXPECT_NEAR (restored[index], saved[index], 0.1f) << definitions[index].id << ", seed " << seed;
     }
 }
+
+namespace
+{
+// Enough rounds that a callback still running when an instance goes would be met many times over.
+constexpr int lifetimeRounds = 2000;
+
+TEST (Vst3Lifetimes, InstancesDestroyedRightAfterAStateOrAProgramOnAnyThread)
+{
+    const auto description = describeBuiltVst3();
+    ASSERT_NE (description, nullptr);
+    juce::VST3PluginFormat format;
+
+    createUseAndDestroyInstances (
+        [&]
+        {
+            juce::String error;
+            return format.createInstanceFromDescription (*description, 48000.0, 256, error);
+        },
+        lifetimeRounds, RestoredValues::readWhenTheCallReturns);
+}
+} // namespace

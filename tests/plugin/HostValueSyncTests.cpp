@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <thread>
+#include <vector>
 
 // A VST3 host that picks a program from a thread other than the message thread hears the program's
 // values from JUCE's wrapper with the next audio block. These tests stand in for the host: a
@@ -158,4 +160,72 @@ INSTANTIATE_TEST_SUITE_P (HostValueSync, RestoreAfterProgram,
                                              RestoreCase { "AudioBetweenProgramAndRestore", true, true, false }),
                           [] (const auto& testCase) { return std::string (testCase.param.name); });
 
+} // namespace
+
+namespace
+{
+using ostrevane::orvenna::parameters::idOf;
+using ostrevane::orvenna::parameters::LaneParameter;
+using ostrevane::orvenna::parameters::laneParameter;
+using ostrevane::orvenna::parameters::ParameterIndex;
+
+class RestoreOverInBetweenValues : public ::testing::TestWithParam<bool>
+{
+};
+
+// A host sets switches to values between off and on (automation, a validator); the tree rounds them
+// to off, so restoring "off" changes nothing in the tree. What the host reads must still be the
+// restored value as soon as the call returns, and the host hears of it afterwards, not inside it.
+TEST_P (RestoreOverInBetweenValues, HostReadsTheRestoredSwitchesWhenTheCallReturns)
+{
+    const bool offMessageThread = GetParam();
+    OrvennaAudioProcessor source;
+    juce::MemoryBlock state;
+    source.getStateInformation (state);
+
+    OrvennaAudioProcessor processor;
+    HostView host (processor);
+    const std::vector<ParameterIndex> switches { ParameterIndex::cycleEnabled, laneParameter (0, LaneParameter::enabled),
+                                                 laneParameter (8, LaneParameter::enabled) };
+    std::vector<juce::AudioProcessorParameter*> touched;
+    for (const auto which : switches)
+    {
+        touched.push_back (processor.parameterTree.getParameter (idOf (which)));
+        touched.back()->setValue (0.31f);
+    }
+
+    std::map<int, float> announcedDuringCall;
+    onThread (offMessageThread,
+              [&]
+              {
+                  processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+                  for (const auto* parameter : touched)
+                      EXPECT_EQ (parameter->getValue(), 0.0f) << parameter->getName (64);
+                  announcedDuringCall = host.announcedSoFar();
+              });
+
+    for (const auto* parameter : touched)
+        EXPECT_EQ (announcedDuringCall.count (parameter->getParameterIndex()), 0u) << parameter->getName (64);
+
+    const auto told = pumpMessagesUntil (
+        [&]
+        {
+            const auto announced = host.announcedSoFar();
+            return std::all_of (touched.begin(), touched.end(),
+                                [&] (const auto* parameter) { return announced.count (parameter->getParameterIndex()) == 1; });
+        });
+    EXPECT_TRUE (told);
+
+    const auto announced = host.announcedSoFar();
+    for (const auto* parameter : touched)
+    {
+        if (const auto found = announced.find (parameter->getParameterIndex()); found != announced.end())
+        {
+            EXPECT_EQ (found->second, 0.0f) << parameter->getName (64);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (HostValueSync, RestoreOverInBetweenValues, ::testing::Values (false, true),
+                          [] (const auto& testCase) { return testCase.param ? "FromAHostThread" : "OnTheMessageThread"; });
 } // namespace

@@ -280,11 +280,13 @@ INSTANTIATE_TEST_SUITE_P (
 // those parameters return to their defaults (today's sound) whatever the instance had.
 TEST (ProcessorState, StateWithoutTheAddedParametersLoadsThemAtTheirDefaults)
 {
-    const auto oldState = editedState ([] (auto& xml) {
-        paramChild (xml, "attack").setAttribute ("value", 4.0);
-        for (const auto* id : { "trig_mode", "trig_sens", "mot_sync" })
-            xml.removeChildElement (&paramChild (xml, id), true);
-    });
+    const auto oldState = editedState (
+        [] (auto& xml)
+        {
+            paramChild (xml, "attack").setAttribute ("value", 4.0);
+            for (const auto* id : { "trig_mode", "trig_sens", "mot_sync" })
+                xml.removeChildElement (&paramChild (xml, id), true);
+        });
 
     OrvennaAudioProcessor processor;
     setValue (processor.parameterTree, "trig_mode", 1.0f);
