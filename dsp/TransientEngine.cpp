@@ -70,7 +70,7 @@ void TransientEngine::prepare (double rate, int maximumBlock, int channelCount)
         shapers.emplace_back (sampleRate);
         bodies.emplace_back (sampleRate);
         voices.emplace_back (sampleRate);
-        mixers.emplace_back();
+        mixers.emplace_back (sampleRate);
         channelEngines.push_back (static_cast<int> (ResynthEngine::Noise));
     }
 
