@@ -16,8 +16,9 @@ namespace ostrevane::orvenna::dsp
 class SongClock
 {
 public:
-    /** A position this close to where the previous block ended continues it. */
-    static constexpr double jumpToleranceInSamples = 1.0;
+    /** A position this close to where the previous block ended continues it (about a millisecond
+        at 120 BPM): hosts round the song position they tell, Ardour to 1/1920 of a beat. */
+    static constexpr double jumpToleranceInBeats = 1.0 / 480.0;
 
     /** Takes the block's transport and tempo; returns whether the motion follows the song in it. */
     bool startBlock (const parameters::TransportPosition& transport, double bpm, double sampleRate) noexcept
@@ -62,9 +63,7 @@ private:
         in between: a playing transport never starts two blocks at the same position. */
     bool continues (double hostBeats) const noexcept
     {
-        return wasFollowing
-               && (std::abs (hostBeats - time.beats()) <= jumpToleranceInSamples * time.beatsPerSample
-                   || hostBeats == lastHostBeats);
+        return wasFollowing && (std::abs (hostBeats - time.beats()) <= jumpToleranceInBeats || hostBeats == lastHostBeats);
     }
 
     static constexpr double largestBeats = 1.0e9; // far beyond any song; keeps sample counts exact

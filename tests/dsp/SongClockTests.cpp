@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -58,19 +59,18 @@ INSTANTIATE_TEST_SUITE_P (
     Transports, SongClockBlocks,
     ::testing::Values (ClockCase { "StartsWhereThePlaybackStarts",
                                    { { { true, 4.0 }, bpm, true, 4.0 }, { { true, 4.0 + step }, bpm, true, 4.0 + step } } },
-                       // A host's figure that wanders by less than a sample is not a jump: the clock counts on.
-                       ClockCase { "CountsOnThroughSmallDifferences",
+                       // A host's figure rounded to ticks of 1/1920 beat is not a jump: the clock counts on.
+                       ClockCase { "CountsOnThroughPositionsRoundedToTicks",
                                    { { { true, 1.0 }, bpm, true, 1.0 },
-                                     { { true, 1.0 + step + 0.5 * beatsPerSample }, bpm, true, 1.0 + step } } },
+                                     { { true, std::round ((1.0 + step) * 1920.0) / 1920.0 }, bpm, true, 1.0 + step } } },
                        ClockCase { "JumpsForward", { { { true, 1.0 }, bpm, true, 1.0 }, { { true, 9.5 }, bpm, true, 9.5 } } },
                        ClockCase { "LoopsBack",
                                    { { { true, 7.0 }, bpm, true, 7.0 },
                                      { { true, 7.0 + step }, bpm, true, 7.0 + step },
                                      { { true, 2.0 }, bpm, true, 2.0 } } },
                        ClockCase {
-                           "JumpOfTwoSamples",
-                           { { { true, 1.0 }, bpm, true, 1.0 },
-                             { { true, 1.0 + step + 2.0 * beatsPerSample }, bpm, true, 1.0 + step + 2.0 * beatsPerSample } } },
+                           "JumpOfAHundredthOfABeat",
+                           { { { true, 1.0 }, bpm, true, 1.0 }, { { true, 1.0 + step + 0.01 }, bpm, true, 1.0 + step + 0.01 } } },
                        // An LV2 host tells the position when it jumps and leaves it standing in between.
                        ClockCase { "RepeatedPositionContinues",
                                    { { { true, 3.0 }, bpm, true, 3.0 },
