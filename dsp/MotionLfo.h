@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace ostrevane::orvenna::dsp
 {
@@ -19,8 +20,29 @@ enum class LfoShape : int
     SampleAndHold = 4
 };
 
-/** A free-running, tempo-synced oscillator of one motion lane. Its phase is its own: it starts at
-    0 and is never aligned to the host's song position; only its rate follows the tempo. */
+/** The index of the "Motion Sync" choice. */
+enum class MotionSync : int
+{
+    free = 0,
+    song = 1
+};
+
+/** A song position counted in samples: the position in beats at an anchor, the beats each sample
+    moves on, and the samples played since the anchor. Counting from the anchor instead of adding up
+    steps keeps every position exact, however long the song has played. */
+struct SongTime
+{
+    double anchorBeats = 0.0;
+    double beatsPerSample = 0.0;
+    std::int64_t samplesSinceAnchor = 0;
+
+    double beats() const noexcept { return anchorBeats + static_cast<double> (samplesSinceAnchor) * beatsPerSample; }
+};
+
+/** A tempo-synced oscillator of one motion lane. Running free, its phase is its own: it starts at 0
+    and only its rate follows the tempo. Following the song, its phase is where the song position
+    puts it (its cycles counted from beat 0), and a sample-and-hold lane holds a value that depends
+    only on the number of the cycle, so the same song positions give the same values. */
 class MotionLfo
 {
 public:
@@ -79,14 +101,20 @@ public:
         would, without computing values, for samples whose value nobody reads. */
     void skip (int samples = 1) noexcept
     {
-        if (! enabled)
-            return;
-
-        float p = phase;
-        for (int i = 0; i < samples; ++i)
-            p = advancedPhase (p);
-        phase = p;
+        if (enabled)
+            advance (samples);
     }
+
+    /** From now on the phase follows the song, starting at `time` for the next sample. */
+    void followSong (const SongTime& time) noexcept
+    {
+        song = time;
+        followingSong = true;
+        placeOnSong();
+    }
+
+    /** From now on the phase runs on by itself from where it stands. */
+    void runFree() noexcept { followingSong = false; }
 
     float getFrequencyHz() const noexcept { return frequencyHz; }
     float getPhase() const noexcept { return phase; }
@@ -104,11 +132,33 @@ private:
     float tick() noexcept
     {
         const float value = valueAtPhase();
-        advancePhase();
+        advance (1);
         return value;
     }
 
-    void advancePhase() noexcept { phase = advancedPhase (phase); }
+    void advance (int samples) noexcept
+    {
+        if (followingSong)
+        {
+            song.samplesSinceAnchor += samples;
+            placeOnSong();
+            return;
+        }
+
+        float p = phase;
+        for (int i = 0; i < samples; ++i)
+            p = advancedPhase (p);
+        phase = p;
+    }
+
+    void placeOnSong() noexcept
+    {
+        const double cycles = song.beats() / static_cast<double> (beatsPerCycle[static_cast<size_t> (rateIndex)]);
+        const double cycle = std::floor (cycles);
+        phase = std::min (static_cast<float> (cycles - cycle), largestPhase);
+        if (shape == static_cast<int> (LfoShape::SampleAndHold))
+            heldValue = heldValueOfCycle (static_cast<std::int64_t> (cycle));
+    }
 
     /** The phase one sample on; a sample-and-hold lane draws its new value as the phase wraps. */
     float advancedPhase (float p) noexcept
@@ -143,6 +193,18 @@ private:
         return 2.0f * (h - std::floor (h)) - 1.0f;
     }
 
+    /** A value in [-1, 1) that depends only on the number of the cycle (a SplitMix64 hash). */
+    static float heldValueOfCycle (std::int64_t cycle) noexcept
+    {
+        auto z = static_cast<std::uint64_t> (cycle) + 0x9E3779B97F4A7C15ull;
+        z = (z ^ (z >> 30u)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27u)) * 0x94D049BB133111EBull;
+        z ^= z >> 31u;
+        return static_cast<float> (z >> 40u) * (2.0f / 16777216.0f) - 1.0f;
+    }
+
+    static constexpr float largestPhase = 0.99999994f; // the float below 1
+
     double rate;
     float frequencyHz = 4.0f;
     int shape = 0;
@@ -153,6 +215,8 @@ private:
     float depth = 0.5f;
     int rateIndex = defaultRateIndex;
     float bpm = 120.0f;
+    SongTime song;
+    bool followingSong = false;
 };
 
 } // namespace ostrevane::orvenna::dsp

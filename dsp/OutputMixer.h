@@ -1,34 +1,101 @@
 #pragma once
 
+#include "dsp/DspMath.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace ostrevane::orvenna::dsp
 {
 
+/** A setting that moves to each new value along a straight line of a fixed number of samples,
+    starting from where it stands when the value changes. The line is counted in samples from the
+    change, so it is the same however the samples are cut into blocks. The first value it is given
+    is taken at once. */
+class LinearGlide
+{
+public:
+    LinearGlide (float initial, int lengthInSamples) noexcept
+        : start (initial),
+          target (initial),
+          length (std::max (lengthInSamples, 1)),
+          position (length)
+    {
+    }
+
+    void setTarget (float value) noexcept
+    {
+        if (! hasTarget)
+        {
+            start = target = value;
+            hasTarget = true;
+            return;
+        }
+
+        if (value == target)
+            return;
+
+        start = current();
+        target = value;
+        position = 0;
+    }
+
+    bool isGliding() const noexcept { return position < length; }
+    float getTarget() const noexcept { return target; }
+
+    float current() const noexcept
+    {
+        return isGliding() ? start + (target - start) * (static_cast<float> (position) / static_cast<float> (length)) : target;
+    }
+
+    void advance() noexcept { position += isGliding() ? 1 : 0; }
+
+private:
+    float start;
+    float target;
+    int length;
+    int position;
+    bool hasTarget = false;
+};
+
 /** One channel's last stage: linear dry/wet crossfade, output gain and a soft clipper with its
-    knee at -1 dBFS. */
+    knee at -1 dBFS. A change of dry/wet or output gain glides there in glideSeconds. */
 class OutputMixer
 {
 public:
-    OutputMixer() = default;
+    static constexpr double glideSeconds = 0.02;
 
-    void setDryWet (float value) noexcept { dryWet = std::clamp (value, 0.0f, 1.0f); }
-    void setOutputGain (float value) noexcept { outputGain = std::max (value, 0.0f); }
-
-    float process (float dry, float wet) const noexcept
+    explicit OutputMixer (double sampleRate = 44100.0) noexcept
+        : dryWet (1.0f, glideLengthFor (sampleRate)),
+          outputGain (1.0f, glideLengthFor (sampleRate))
     {
-        float v = dryWet >= 1.0f ? wet : (dryWet <= 0.0f ? dry : (1.0f - dryWet) * dry + dryWet * wet);
-        v *= outputGain;
-        return softClip (v);
+    }
+
+    void setDryWet (float value) noexcept { dryWet.setTarget (std::clamp (value, 0.0f, 1.0f)); }
+    void setOutputGain (float value) noexcept { outputGain.setTarget (std::max (value, 0.0f)); }
+
+    bool isGliding() const noexcept { return dryWet.isGliding() || outputGain.isGliding(); }
+
+    /** Mixes one sample and moves the settings one sample on. */
+    float process (float dry, float wet) noexcept
+    {
+        const float v = mix (dry, wet, dryWet.current(), outputGain.current());
+        dryWet.advance();
+        outputGain.advance();
+        return v;
     }
 
     /** Mixes a run of samples; `out` may be `dry` itself. */
-    void process (const float* dry, const float* wet, float* out, int numSamples) const noexcept
+    void process (const float* dry, const float* wet, float* out, int numSamples) noexcept
     {
-        const OutputMixer settings = *this; // in registers while `out` is written
-        for (int i = 0; i < numSamples; ++i)
-            out[i] = settings.process (dry[i], wet[i]);
+        int i = 0;
+        for (; i < numSamples && isGliding(); ++i)
+            out[i] = process (dry[i], wet[i]);
+
+        const float steadyDryWet = dryWet.getTarget(); // in registers while `out` is written
+        const float steadyGain = outputGain.getTarget();
+        for (; i < numSamples; ++i)
+            out[i] = mix (dry[i], wet[i], steadyDryWet, steadyGain);
     }
 
     /** Linear below the knee; above it the slope falls from 0.5 toward 0 and the magnitude
@@ -44,11 +111,23 @@ public:
         return std::copysign (clipThreshold * r, v);
     }
 
+    static int glideLengthFor (double sampleRate) noexcept
+    {
+        return static_cast<int> (std::lround (glideSeconds * dspmath::validSampleRate (sampleRate)));
+    }
+
     static constexpr float clipThreshold = 0.8912509f; // -1 dB
 
 private:
-    float dryWet = 1.0f;
-    float outputGain = 1.0f;
+    static float mix (float dry, float wet, float dryWetAmount, float gain) noexcept
+    {
+        float v = dryWetAmount >= 1.0f ? wet : (dryWetAmount <= 0.0f ? dry : (1.0f - dryWetAmount) * dry + dryWetAmount * wet);
+        v *= gain;
+        return softClip (v);
+    }
+
+    LinearGlide dryWet;
+    LinearGlide outputGain;
 };
 
 } // namespace ostrevane::orvenna::dsp

@@ -70,7 +70,7 @@ void TransientEngine::prepare (double rate, int maximumBlock, int channelCount)
         shapers.emplace_back (sampleRate);
         bodies.emplace_back (sampleRate);
         voices.emplace_back (sampleRate);
-        mixers.emplace_back();
+        mixers.emplace_back (sampleRate);
         channelEngines.push_back (static_cast<int> (ResynthEngine::Noise));
     }
 
@@ -106,6 +106,7 @@ void TransientEngine::process (juce::AudioBuffer<float>& buffer, const Parameter
         pushMotionSettings (snapshot);
     else
         motionTick = 0;
+    placeMotionOnSong (snapshot);
 
     pushBaseValues (channels, snapshot, settings.selectedEngine, valuesAtBlockStart (snapshot, settings.base));
 
@@ -126,6 +127,7 @@ void TransientEngine::process (juce::AudioBuffer<float>& buffer, const Parameter
         for (size_t c = 1; c < static_cast<size_t> (channels); ++c)
             shapers[c].copyDetectorFrom (shapers[0]);
 
+    songClock.endBlock (numSamples);
     updateMeters (blockActivity, largestGainChange (gainChanges, channels));
 }
 
@@ -343,6 +345,23 @@ void TransientEngine::pushMotionSettings (const ParameterSnapshot& snapshot) noe
         lfo.setRate (settings.rateIndex);
         lfo.setBpm (snapshot.bpm);
     }
+}
+
+/** With "Song" sync while the transport plays, every lane takes the phase the song position gives
+    it and the pushes of modulated values keep their places in the song; otherwise the lanes run free. */
+void TransientEngine::placeMotionOnSong (const ParameterSnapshot& snapshot) noexcept
+{
+    const bool songSync = snapshot.motionSync == static_cast<int> (MotionSync::song);
+    if (! songClock.startBlock (songSync ? snapshot.transport : parameters::TransportPosition {}, snapshot.bpm, sampleRate))
+    {
+        for (auto& lfo : lfos)
+            lfo.runFree();
+        return;
+    }
+
+    for (auto& lfo : lfos)
+        lfo.followSong (songClock.getTime());
+    motionTick = static_cast<int> ((songClock.sampleIndex() % motionPushInterval + motionPushInterval) % motionPushInterval);
 }
 
 void TransientEngine::pushBaseValues (int channels, const ParameterSnapshot& snapshot, int selectedEngine,

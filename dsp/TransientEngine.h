@@ -8,6 +8,7 @@
 #include "dsp/MotionLfo.h"
 #include "dsp/OutputMixer.h"
 #include "dsp/ResynthVoice.h"
+#include "dsp/SongClock.h"
 #include "dsp/TransientShaper.h"
 #include "parameters/ParameterSnapshot.h"
 
@@ -151,6 +152,7 @@ private:
                               const ChunkDetection& detection, bool lockstep) noexcept;
     void findRuns (const ChunkDetection& detection, int length) noexcept;
     void pushMotionSettings (const ParameterSnapshot& snapshot) noexcept;
+    void placeMotionOnSong (const ParameterSnapshot& snapshot) noexcept;
     void pushBaseValues (int channels, const ParameterSnapshot& snapshot, int selectedEngine,
                          const ModulatedParameters& base) noexcept;
     void pushModulatedValues (int channel, const ModulatedParameters& values) noexcept;
@@ -172,6 +174,7 @@ private:
     std::vector<int> channelEngines;
     std::array<MotionLfo, numMotionLanes> lfos {};
     EnvelopeFollower envelopeFollower { 44100.0 };
+    SongClock songClock;
     ModulatedParameters modulated;              // as motion last set them; they outlast the block
     std::vector<ChunkDetection> detections;     // one per channel; the first serves all in lockstep
     std::vector<GainChangeTracker> gainChanges; // one per channel

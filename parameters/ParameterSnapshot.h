@@ -35,6 +35,13 @@ struct MotionLaneSnapshot
     int shapeIndex = snapshot_defaults::indexIfMissing (snapshot_defaults::firstLane (LaneParameter::shape));
 };
 
+/** The host's transport at the first sample of a block. */
+struct TransportPosition
+{
+    bool playing = false; // and telling its musical position and tempo
+    double beats = 0.0;   // the song position in quarter notes from the song's start
+};
+
 /** Every parameter value the DSP engine reads, taken once at the start of each block: the only way
     parameter values reach the DSP. A default is the value used when a parameter cannot be found. */
 struct ParameterSnapshot
@@ -75,6 +82,7 @@ struct ParameterSnapshot
     float triggerSensitivity = snapshot_defaults::ifMissing (P::triggerSensitivity);
     int motionSync = snapshot_defaults::indexIfMissing (P::motionSync);
     float bpm = 120.0f; // the host's tempo, or Orvenna's own
+    TransportPosition transport;
 };
 
 } // namespace ostrevane::orvenna::parameters

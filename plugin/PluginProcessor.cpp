@@ -97,6 +97,16 @@ HostTempo readHostTempo (juce::AudioPlayHead* playHead)
     return {};
 }
 
+parameters::TransportPosition readTransportPosition (juce::AudioPlayHead* playHead)
+{
+    if (playHead != nullptr)
+        if (const auto position = playHead->getPosition(); position && position->getIsPlaying())
+            if (const auto beats = position->getPpqPosition(), bpm = position->getBpm(); beats && bpm && ! std::isnan (*bpm))
+                return { true, *beats };
+
+    return {};
+}
+
 } // namespace ostrevane::orvenna::plugin
 
 //==============================================================================
@@ -143,6 +153,7 @@ void OrvennaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     hostBpm.store (tempo.bpm, std::memory_order_relaxed);
     hostTempoAvailable.store (tempo.available, std::memory_order_relaxed);
     snapshot.bpm = tempo.bpm;
+    snapshot.transport = plugin::readTransportPosition (getPlayHead());
 
     engine.process (buffer, snapshot);
 

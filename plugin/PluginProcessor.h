@@ -48,6 +48,10 @@ struct HostTempo
 
 HostTempo readHostTempo (juce::AudioPlayHead* playHead);
 
+/** Where the host's transport is, when it plays and tells its song position and tempo; otherwise
+    a transport that does not play. */
+parameters::TransportPosition readTransportPosition (juce::AudioPlayHead* playHead);
+
 /** True when the state tree holds a "PARAM" child with a value for every parameter that every saved
     state holds (those before parameters::firstAddedParameter); a state without one of them is never
     restored. */

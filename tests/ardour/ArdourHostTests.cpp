@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <set>
 #include <string>
@@ -123,8 +125,14 @@ protected:
 
     SessionRun run (const std::string& session, const std::vector<std::string>& steps) const
     {
+        return run (session, ArdourEnvironment::get().loopRaw(), loopFrames, steps);
+    }
+
+    SessionRun run (const std::string& session, const fs::path& input, long numFrames,
+                    const std::vector<std::string>& steps) const
+    {
         auto& environment = ArdourEnvironment::get();
-        auto result = environment.home().run (file (session), format(), environment.loopRaw(), loopFrames, steps);
+        auto result = environment.home().run (file (session), format(), input, numFrames, steps);
         EXPECT_TRUE (result.completed (steps.size())) << "exit status " << result.exitStatus << '\n' << result.output;
         EXPECT_EQ (result.exitStatus, 0) << result.output;
         return result;
@@ -175,7 +183,7 @@ TEST_P (ArdourHost, ScannerFindsOrvennaWithItsIdentityBusesControlsAndPrograms)
     }
     else
     {
-        EXPECT_EQ (controls.back(), (std::vector<std::string> { "Env Release", "value" }));
+        EXPECT_EQ (controls.back(), (std::vector<std::string> { "Motion Sync", "value" }));
     }
 
     std::multiset<std::string> programs, expectedPrograms;
@@ -328,6 +336,100 @@ TEST_P (ArdourLv2Host, ReopenedSessionKeepsTheUserPresetAndItsSound)
         ASSERT_NEAR (first.samples[i], second.samples[i], 1.0e-5) << "sample " << i;
 }
 
+// Motion Sync "Song": the bounces of a session are the same whenever and from wherever they start.
+// Only the VST3 hears Ardour's song position: Ardour tells an LV2 plug-in its place as a bar and a
+// beat within it, which JUCE's LV2 wrapper does not read, so an LV2 Orvenna runs its motion free.
+using ArdourVst3Host = ArdourHost;
+
+constexpr long barFrames = 88200; // four beats at 120 BPM and 44.1 kHz
+constexpr long songFrames = 5 * barFrames;
+constexpr long bar3 = 2 * barFrames;
+
+/** Five bars: the loop's first bar, a bar of silence, the whole loop (bars 3 and 4), a bar of
+    silence. The silences let the engine forget what it played (Snap Gate's followers fall by e^-60
+    in a bar), so bar 3 starts alike however the export got there. */
+fs::path songInput()
+{
+    const auto& environment = ArdourEnvironment::get();
+    const auto loop = readFloatWav (environment.loopWav());
+    std::vector<float> song (static_cast<std::size_t> (2 * songFrames), 0.0f);
+    std::copy (loop.samples.begin(), loop.samples.begin() + 2 * barFrames, song.begin());
+    std::copy (loop.samples.begin(), loop.samples.end(), song.begin() + 2 * bar3);
+
+    const auto path = environment.file ("song.f32");
+    std::ofstream out (path, std::ios::binary);
+    out.write (reinterpret_cast<const char*> (song.data()), static_cast<std::streamsize> (song.size() * sizeof (float)));
+    return path;
+}
+
+/** The RMS of the frames' difference against the second's RMS, in dB. */
+double differenceDb (const FloatWav& a, long aStart, const FloatWav& b, long bStart, long numFrames)
+{
+    EXPECT_GE (a.numFrames(), aStart + numFrames);
+    EXPECT_GE (b.numFrames(), bStart + numFrames);
+    double difference = 0.0, signal = 0.0;
+    for (long i = 0; i < 2 * numFrames && a.numFrames() >= aStart + numFrames && b.numFrames() >= bStart + numFrames; ++i)
+    {
+        const double x = a.samples[static_cast<std::size_t> (2 * aStart + i)];
+        const double y = b.samples[static_cast<std::size_t> (2 * bStart + i)];
+        difference += (x - y) * (x - y);
+        signal += y * y;
+    }
+    return difference == 0.0 ? -400.0 : 10.0 * std::log10 (difference / signal);
+}
+
+TEST_P (ArdourVst3Host, SongMotionBouncesTheSameFromAnyStartAndLikeTheRenderer)
+{
+    const auto input = songInput();
+    const auto first = file ("song-first.wav"), second = file ("song-second.wav"), fromBar3 = file ("song-bar3.wav");
+    run ("song", input, songFrames,
+         { "program=Snap Gate", "set=Motion Sync=1", "export=" + first.string(), "export=" + second.string(),
+           "from=" + std::to_string (bar3), "export=" + fromBar3.string() });
+
+    const auto a = readFloatWav (first), b = readFloatWav (second), c = readFloatWav (fromBar3);
+    ASSERT_EQ (a.numFrames(), songFrames);
+    ASSERT_EQ (b.numFrames(), songFrames);
+    ASSERT_EQ (c.numFrames(), songFrames - bar3);
+
+    const auto twice = differenceDb (b, 0, a, 0, songFrames);
+    const auto bar3Alike = differenceDb (c, 0, a, bar3, songFrames - bar3);
+    std::cout << "[ figures ] two exports differ by " << twice << " dB; the export from bar 3 differs from bar 3 on by "
+              << bar3Alike << " dB\n";
+    EXPECT_LT (twice, -120.0);
+    // The motion stands alike at bar 3; what remains is the shaper's own memory of the first bar
+    // (its detector's followers outlast a bar of silence), which a fresh start does not have.
+    EXPECT_LT (bar3Alike, -40.0);
+
+    // The renderer playing the loop from bar 3 (beat 8) as the export did: after the first hit,
+    // where the export's engine still carries what it played before, the two are the same.
+    const auto rendered = file ("song-render.wav");
+    const auto command = std::string ("'") + ORVENNA_RENDER_EXECUTABLE + "' '" + ArdourEnvironment::get().loopWav().string()
+                         + "' '" + rendered.string()
+                         + "' --float --block 512 --preset 'Snap Gate' --set mot_sync=Song --song-position 8 > /dev/null";
+    ASSERT_EQ (std::system (command.c_str()), 0) << command;
+    const auto fromRenderer = readFloatWav (rendered);
+    constexpr long firstHit = loopFrames / 16;
+    const auto renderer = differenceDb (fromRenderer, 0, c, 0, loopFrames);
+    const auto afterFirstHit = differenceDb (fromRenderer, firstHit, c, firstHit, loopFrames - firstHit);
+    std::cout << "[ figures ] the renderer from beat 8 differs from the export by " << renderer << " dB, after the first hit by "
+              << afterFirstHit << " dB\n";
+    EXPECT_LT (renderer, -40.0);
+    EXPECT_LT (afterFirstHit, -120.0);
+}
+
+TEST_P (ArdourVst3Host, FreeMotionBouncesDifferently)
+{
+    const auto input = songInput();
+    const auto first = file ("free-first.wav"), second = file ("free-second.wav");
+    run ("free", input, songFrames, { "program=Snap Gate", "export=" + first.string(), "export=" + second.string() });
+
+    const auto twice = differenceDb (readFloatWav (second), 0, readFloatWav (first), 0, songFrames);
+    std::cout << "[ figures ] with Free motion two exports differ by " << twice << " dB\n";
+    EXPECT_GT (twice, -60.0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, ArdourVst3Host, ::testing::Values ("VST3"),
+                          [] (const auto& testInfo) { return testInfo.param; });
 INSTANTIATE_TEST_SUITE_P (Formats, ArdourHost, ::testing::Values ("VST3", "LV2"),
                           [] (const auto& testInfo) { return testInfo.param; });
 INSTANTIATE_TEST_SUITE_P (Formats, ArdourLv2Host, ::testing::Values ("LV2"),

@@ -129,4 +129,43 @@ std::vector<EngineCase> everyEngineAndCycleMode()
 }
 
 INSTANTIATE_TEST_SUITE_P (EnginesAndCycling, AudioThread, ::testing::ValuesIn (everyEngineAndCycleMode()));
+
+// Motion following the song, through starts, stops, jumps and glides of mix and gain.
+TEST (AudioThread, SongSyncedMotionAndGlidesNeverTouchTheHeap)
+{
+    OrvennaAudioProcessor processor;
+    TransportPlayHead playHead (128.0, 48000.0);
+    processor.setPlayHead (&playHead);
+    processor.prepareToPlay (48000.0, 512);
+    processor.setCurrentProgram (6); // sample-and-hold motion on many lanes
+    setParameter (processor, "mot_sync", 1.0f);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    long allocations = 0;
+    double beats = 3.0;
+    for (int block = 0; block < 120; ++block)
+    {
+        const int length = block % 3 == 0 ? 37 : 512;
+        const bool jump = block % 17 == 0;
+        beats = jump ? beats * 0.5 + 5.25 : beats;
+        playHead.moveTo (beats, block % 29 != 0);
+        if (block % 11 == 0)
+        {
+            setParameter (processor, "dry_wet", static_cast<float> (block % 4) / 4.0f);
+            setParameter (processor, "output_gain", static_cast<float> (block % 5) / 2.0f);
+        }
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, 0, length);
+        fillWithHits (view, block * 512);
+
+        allocationCounter::start();
+        processor.processBlock (view, midi);
+        allocationCounter::stop();
+        allocations += allocationCounter::allocations() + allocationCounter::releases();
+        beats += length * playHead.beatsPerSample();
+    }
+
+    EXPECT_EQ (allocations, 0);
+    processor.setPlayHead (nullptr);
+}
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -175,5 +176,97 @@ TEST (MotionLfo, PrepareKeepsThePhaseAndAdoptsTheRate)
     EXPECT_EQ (lfo.getPhase(), 0.125f);
     EXPECT_NEAR (lfo.offset (1.0f), -0.75f, 1e-6f);
     EXPECT_NEAR (lfo.offset (1.0f), -0.625f, 1e-6f);
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Following the song, a lane's phase and held values are functions of the song position.
+
+namespace
+{
+constexpr double songRate = 48000.0;
+constexpr double beatsPerSample = 120.0 / 60.0 / songRate;
+
+MotionLfo songLfo (int rateIndex, LfoShape shape)
+{
+    MotionLfo lfo (songRate);
+    lfo.setEnabled (true);
+    lfo.setDepth (1.0f);
+    lfo.setRate (rateIndex);
+    lfo.setShape (static_cast<int> (shape));
+    return lfo;
+}
+
+struct SongPlacement
+{
+    int rateIndex;
+    double beats;
+    float expectedPhase;
+};
+
+class LfoOnTheSong : public ::testing::TestWithParam<SongPlacement>
+{
+};
+
+TEST_P (LfoOnTheSong, TakesThePhaseOfTheSongPosition)
+{
+    auto lfo = songLfo (GetParam().rateIndex, LfoShape::Saw);
+    lfo.offset (1.0f); // wherever it ran before
+    lfo.followSong ({ GetParam().beats, beatsPerSample, 0 });
+    EXPECT_NEAR (lfo.getPhase(), GetParam().expectedPhase, 1e-6f);
+    EXPECT_GE (lfo.getPhase(), 0.0f);
+    EXPECT_LT (lfo.getPhase(), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Positions, LfoOnTheSong,
+                          ::testing::Values (SongPlacement { 5, 0.0, 0.0f },             // 1/8 at the song's start
+                                             SongPlacement { 5, 0.75, 0.5f },            // 1/8: half a cycle in
+                                             SongPlacement { 0, 20.0, 0.25f },           // 4 bars: beat 4 of the second cycle
+                                             SongPlacement { 8, 1.0, 0.5f },             // 1/4T: one beat is 1.5 cycles
+                                             SongPlacement { 11, 9.0, 0.0f },            // 1/4D: exactly six cycles
+                                             SongPlacement { 2, -1.0, 0.75f },           // a count-in before beat 0
+                                             SongPlacement { 4, 1.0e6 + 0.25, 0.25f })); // far into the song
+
+TEST (LfoOnTheSong, RunsOnFromThePositionSampleBySample)
+{
+    auto lfo = songLfo (6, LfoShape::Saw); // 1/16: 0.25 beats
+    lfo.followSong ({ 3.1, beatsPerSample, 0 });
+    for (int n = 0; n < 10000; ++n)
+    {
+        const double cycles = (3.1 + n * beatsPerSample) / 0.25;
+        ASSERT_NEAR (lfo.offset (1.0f), 2.0f * static_cast<float> (cycles - std::floor (cycles)) - 1.0f, 2e-6f) << n;
+    }
+}
+
+TEST (LfoOnTheSong, SampleAndHoldHoldsTheSameValueAtTheSamePosition)
+{
+    // One lane plays from the song's start; another is placed at each position directly.
+    auto playing = songLfo (7, LfoShape::SampleAndHold); // 1/32: 0.125 beats, 3000 samples
+    playing.followSong ({ 0.0, beatsPerSample, 0 });
+    std::vector<float> values;
+    for (int n = 0; n < 60000; ++n)
+    {
+        const float value = playing.offset (1.0f);
+        if (n % 1500 == 0)
+        {
+            auto placed = songLfo (7, LfoShape::SampleAndHold);
+            placed.skip (12345); // a different past
+            placed.followSong ({ 0.0, beatsPerSample, n });
+            ASSERT_EQ (placed.offset (1.0f), value) << n;
+            values.push_back (value);
+        }
+    }
+    std::sort (values.begin(), values.end());
+    EXPECT_GT (std::unique (values.begin(), values.end()) - values.begin(), 15) << "a new value in every cycle";
+}
+
+TEST (LfoOnTheSong, RunningFreeAgainCarriesOnFromTheLastPhase)
+{
+    auto lfo = songLfo (5, LfoShape::Saw);
+    lfo.followSong ({ 0.25, beatsPerSample, 0 });
+    lfo.runFree();
+    const float phase = lfo.getPhase();
+    lfo.skip (100);
+    EXPECT_NEAR (lfo.getPhase(), phase + 100.0f * 4.0f / 48000.0f, 1e-5f);
 }
 } // namespace

@@ -70,3 +70,30 @@ TEST (PublishedValues, StartAtTheirInitialStates)
     EXPECT_EQ (processor.getCurrentProgramIndex(), 0);
 }
 } // namespace
+
+namespace
+{
+TEST (TransportPosition, IsReadOnlyFromAPlayingHostWithPositionAndTempo)
+{
+    EXPECT_FALSE (readTransportPosition (nullptr).playing);
+
+    TestPlayHead noPosition (TestPlayHead::Mode::noPosition);
+    EXPECT_FALSE (readTransportPosition (&noPosition).playing);
+
+    TestPlayHead positionWithoutSongPosition (TestPlayHead::Mode::positionWithTempo, 120.0);
+    EXPECT_FALSE (readTransportPosition (&positionWithoutSongPosition).playing) << "neither playing nor a position";
+
+    TransportPlayHead transport (140.0, 48000.0);
+    transport.moveTo (13.25, false);
+    EXPECT_FALSE (readTransportPosition (&transport).playing) << "stopped";
+
+    transport.moveTo (13.25, true);
+    const auto playing = readTransportPosition (&transport);
+    EXPECT_TRUE (playing.playing);
+    EXPECT_EQ (playing.beats, 13.25);
+
+    TransportPlayHead noTempo (std::numeric_limits<double>::quiet_NaN(), 48000.0);
+    noTempo.moveTo (2.0, true);
+    EXPECT_FALSE (readTransportPosition (&noTempo).playing) << "a song position without a tempo cannot be followed";
+}
+} // namespace

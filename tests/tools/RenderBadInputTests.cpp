@@ -233,6 +233,11 @@ const BadInputCase badInputCases[] {
           return t.renderTo (t.writeHitTrain ("in.wav"), { "--bpm", "fast" });
       },
       "--bpm must be a number from 20 to 300, got \"fast\"", 2 },
+    { "BadSongPosition",
+      [] (BadInput& t) {
+          return t.renderTo (t.writeHitTrain ("in.wav"), { "--song-position", "-1" });
+      },
+      "--song-position must be a number of beats from 0 to 1000000, got \"-1\"", 2 },
     { "BadBlockSize",
       [] (BadInput& t) {
           return t.renderTo (t.writeHitTrain ("in.wav"), { "--block", "0" });

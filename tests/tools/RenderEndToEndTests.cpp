@@ -157,6 +157,27 @@ TEST_F (RenderTests, SetValuesOverrideThePreset)
     EXPECT_TRUE (overridden.output.contains ("engines fired   Click")) << overridden.output;
 }
 
+// The renderer plays like a transport that starts with the file at --song-position: lanes set to
+// Song take their places from it, Free lanes ignore it.
+TEST_F (RenderTests, SongPositionPlacesSongMotionOnly)
+{
+    const auto input = writeHitTrain ("in.wav");
+    const auto render = [&] (const juce::String& sync, const juce::String& beats)
+    {
+        const auto name = sync + "-" + beats + ".wav";
+        const auto run = runRenderer ({ input.getFullPathName(), path (name), "--float", "--preset", "Snap Gate", "--set",
+                                        "mot_sync=" + sync, "--song-position", beats });
+        EXPECT_EQ (run.exitStatus, 0) << run.output;
+        return readBack (file (name)).audio;
+    };
+
+    EXPECT_GT (largestDifference (render ("Song", "0"), render ("Song", "0.3")), 0.01f);
+    EXPECT_EQ (largestDifference (render ("Free", "0"), render ("Free", "0.3")), 0.0f);
+    // 64 beats on, Snap Gate's 1/32 lanes and the pushes of their values every 32 samples stand
+    // where they stood at the song's start.
+    EXPECT_EQ (largestDifference (render ("Song", "0"), render ("Song", "64")), 0.0f);
+}
+
 /** The same settings written as value texts and as numbers in the parameter's own units. */
 struct SetCase
 {

@@ -12,6 +12,7 @@ constexpr double minimumBpm = 20.0;
 constexpr double maximumBpm = 300.0;
 constexpr int maximumBlockSize = 65536;
 constexpr double longestFixedTail = 600.0;
+constexpr double latestSongPosition = 1.0e6;
 
 std::optional<double> readNumber (const juce::String& text)
 {
@@ -61,6 +62,8 @@ juce::String usageText()
            "  --set ID=VALUE              set a parameter, after the preset; repeatable. VALUE in the\n"
            "                              parameter's own units or as shown: \"-6 dB\", \"70%\", \"1/8\", \"on\"\n"
            "  --bpm B                     host tempo for the motion lanes, 20 to 300 (default 120)\n"
+           "  --song-position BEATS       song position of the input's first sample, 0 to 1000000 beats\n"
+           "                              (default 0); \"Song\" motion lanes follow it\n"
            "  --block N                   samples per processing block, 1 to 65536 (default 512)\n"
            "  --plot OUT.png              draw input and output with the detected transients\n"
            "                              (in the folder form: a folder for one PNG per file)\n"
@@ -98,8 +101,8 @@ CommandLineParseResult parseCommandLine (const juce::StringArray& arguments, con
             commandLine.action = CommandLine::Action::listPresetKeys;
         else if (argument == "--float")
             commandLine.floatOutput = true;
-        else if (argument == "--preset" || argument == "--set" || argument == "--bpm" || argument == "--block"
-                 || argument == "--plot" || argument == "--tail" || argument == "--save-preset")
+        else if (argument == "--preset" || argument == "--set" || argument == "--bpm" || argument == "--song-position"
+                 || argument == "--block" || argument == "--plot" || argument == "--tail" || argument == "--save-preset")
         {
             const auto value = cursor.nextValue();
             if (! value)
@@ -119,6 +122,13 @@ CommandLineParseResult parseCommandLine (const juce::StringArray& arguments, con
                 if (! bpm || *bpm < minimumBpm || *bpm > maximumBpm)
                     return fail ("--bpm must be a number from 20 to 300, got \"" + *value + "\"");
                 commandLine.bpm = *bpm;
+            }
+            else if (argument == "--song-position")
+            {
+                const auto beats = readNumber (*value);
+                if (! beats || *beats < 0.0 || *beats > latestSongPosition)
+                    return fail ("--song-position must be a number of beats from 0 to 1000000, got \"" + *value + "\"");
+                commandLine.songPosition = *beats;
             }
             else if (argument == "--block")
             {

@@ -26,6 +26,7 @@ struct CommandLine
     juce::String preset;           // user or factory preset name, or a .orvenna file; empty for the defaults
     juce::StringArray assignments; // "ID=VALUE" texts, in order
     double bpm = 120.0;
+    double songPosition = 0.0; // in beats, of the input's first sample
     int blockSize = 512;
     juce::File plot; // a PNG file (a folder in the folder form); none when empty
     bool floatOutput = false;

@@ -230,9 +230,10 @@ int runCommand (const CommandLine& commandLine, const CommandConsole& console)
     if (parsed.error.isNotEmpty())
         return fail (usageProblem (parsed.error));
 
-    RenderRecipe recipe {
-        {}, parsed.assignments, { 44100.0, commandLine.blockSize, commandLine.bpm, commandLine.tail }, commandLine.floatOutput
-    };
+    RenderRecipe recipe { {},
+                          parsed.assignments,
+                          { 44100.0, commandLine.blockSize, commandLine.bpm, commandLine.tail, commandLine.songPosition },
+                          commandLine.floatOutput };
     if (commandLine.preset.isNotEmpty())
     {
         const auto lookup = lookUpPreset (commandLine.preset, userPresetFolder);

@@ -9,11 +9,17 @@ namespace ostrevane::orvenna::render
 {
 namespace
 {
-/** A host transport that is always playing at one tempo. */
+/** A host transport that plays at one tempo from the file's first sample, which is at a given
+    song position. */
 class FixedTempoPlayHead : public juce::AudioPlayHead
 {
 public:
-    explicit FixedTempoPlayHead (double tempo) : bpm (tempo) {}
+    FixedTempoPlayHead (double tempo, double sampleRate, double startInBeats)
+        : bpm (tempo),
+          beatsPerSample (tempo / 60.0 / sampleRate),
+          startBeats (startInBeats)
+    {
+    }
 
     void setTimeInSamples (juce::int64 time) { timeInSamples = time; }
 
@@ -22,12 +28,15 @@ public:
         PositionInfo info;
         info.setBpm (bpm);
         info.setTimeInSamples (timeInSamples);
+        info.setPpqPosition (startBeats + static_cast<double> (timeInSamples) * beatsPerSample);
         info.setIsPlaying (true);
         return info;
     }
 
 private:
     double bpm;
+    double beatsPerSample;
+    double startBeats;
     juce::int64 timeInSamples = 0;
 };
 
@@ -135,7 +144,7 @@ StreamResult renderStream (OrvennaAudioProcessor& processor, juce::int64 inputLe
     QuietEnd quietEnd { inputLength, static_cast<juce::int64> (std::llround (TailSetting::quietSeconds * settings.sampleRate)),
                         juce::Decibels::decibelsToGain (static_cast<float> (TailSetting::quietDecibels)) };
 
-    FixedTempoPlayHead playHead (settings.bpm);
+    FixedTempoPlayHead playHead (settings.bpm, settings.sampleRate, settings.songPositionBeats);
     std::vector<std::int8_t> triggerLog (static_cast<size_t> (blockSize), dsp::TransientEngine::noTrigger);
     TriggerCounter counter { stats, juce::roundToInt (transientMergeSeconds * settings.sampleRate) };
     GainChangeRange gainChange;

@@ -81,13 +81,15 @@ struct TailSetting
     double seconds = 0.0;
 };
 
-/** How the processor is driven: the host tempo its play head reports, the block size and the tail. */
+/** How the processor is driven: the host tempo its play head reports, the block size, the tail and
+    the song position (in beats) of the input's first sample. */
 struct RenderSettings
 {
     double sampleRate = 44100.0;
     int blockSize = 512;
     double bpm = 120.0;
     TailSetting tail;
+    double songPositionBeats = 0.0;
 };
 
 /** Fills the start of the block with the next samples of the input; false when it cannot. */

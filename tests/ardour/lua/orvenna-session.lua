@@ -13,7 +13,9 @@
 --   set=LABEL=VALUE     sets a control to VALUE in Ardour's units (normalised for VST3, plain for LV2)
 --   values              every control's value as Ardour holds it
 --   bypass=on|off       deactivates or activates the insert
---   export=FILE         exports the session start to FRAMES as a 32-bit float WAV (the last step, once)
+--   from=FRAME          makes the following exports start at FRAME instead of the session start
+--   export=FILE         exports FRAME (or the session start) to FRAMES as a 32-bit float WAV; only
+--                       further exports (and from) may follow it
 --   savepreset=NAME     saves the current settings as an Ardour user preset
 --   lastpreset          the preset Ardour last loaded into the insert
 --   save                saves the session
@@ -167,19 +169,20 @@ local function select_program (name)
 end
 
 -- Ardour 7.3's export now and then corrupts its heap (also in a session without any plug-in; it
--- shows later, for example when the exporter's PortExportChannel is freed). So a run exports at
--- most once, as its last step, and the process ends right after it without tearing anything down.
+-- shows later, for example when the exporter's PortExportChannel is freed). So a run's exports are
+-- its last steps (each needs an exporter of its own: a second run of one writes an empty file), and
+-- the process ends right after them without tearing anything down.
 local exporter = nil
+local export_start = 0
 
 local function export_to (path)
 	local folder = path .. ".d"
 	os.execute ("mkdir -p '" .. folder .. "'")
-	if exporter then fail ("one export per run, as its last step") end
 	exporter = Session:simple_export ()
 	if not exporter:set_preset (export_preset_id) then fail ("the export preset is missing") end
 	exporter:set_folder (folder)
 	exporter:set_name ("orvenna")
-	exporter:set_range (0, frames)
+	exporter:set_range (export_start, frames)
 	if not exporter:check_outputs () then fail ("nothing to export") end
 	if not exporter:run_export () then fail ("the export failed") end
 	local listing = io.popen ("ls '" .. folder .. "'")
@@ -209,6 +212,8 @@ local function run_step (step)
 		if value == "on" then orvenna:deactivate () else orvenna:activate () end
 	elseif command == "export" then
 		export_to (value)
+	elseif command == "from" then
+		export_start = math.tointeger (tonumber (value))
 	elseif command == "savepreset" then
 		local preset = plugin:save_preset (value)
 		if not preset or not preset.valid then fail ("Ardour could not save the preset " .. value) end
@@ -224,7 +229,9 @@ end
 
 load_input ()
 for _, step in ipairs (steps) do
-	if exporter then fail ("the export must be the last step") end
+	if exporter and not step:match ("^export=") and not step:match ("^from=") then
+		fail ("the exports must be the last steps")
+	end
 	run_step (step)
 end
 if not exporter then
