@@ -28,6 +28,7 @@ struct CommandLine
     double bpm = 120.0;
     int blockSize = 512;
     juce::File plot; // a PNG file (a folder in the folder form); none when empty
+    juce::File hits; // a .csv or .mid file for the triggers; none when empty
     bool floatOutput = false;
     TailSetting tail;
     juce::File presetToSave; // a .orvenna file for the effective settings; none when empty
