@@ -74,6 +74,17 @@ const std::vector<ExpectedRow>& expectedEnvelopeRows()
     return rows;
 }
 
+/** The parameters added since the first release, after all the others. */
+const std::vector<ExpectedRow>& expectedAddedRows()
+{
+    static const std::vector<ExpectedRow> rows {
+        { "trig_mode", "Trigger", K::Choice, 0.0f, 1.0f, 0.0f, F::Plain, { "Every Sample", "Once Per Hit" } },
+        { "trig_sens", "Sensitivity", K::Float, 0.0f, 1.0f, 0.5f, F::Percent, {} },
+        { "mot_sync", "Motion Sync", K::Choice, 0.0f, 1.0f, 0.0f, F::Plain, { "Free", "Song" } },
+    };
+    return rows;
+}
+
 std::vector<ExpectedRow> expectedTable()
 {
     auto rows = expectedCoreRows();
@@ -96,6 +107,8 @@ std::vector<ExpectedRow> expectedTable()
 
     for (const auto& row : expectedEnvelopeRows())
         rows.push_back (row);
+    for (const auto& row : expectedAddedRows())
+        rows.push_back (row);
 
     return rows;
 }
@@ -104,8 +117,8 @@ TEST (ParameterTable, HoldsEveryParameterInHostOrder)
 {
     const auto expected = expectedTable();
     const auto& table = getParameterDefinitions();
-    ASSERT_EQ (table.size(), 65u);
-    ASSERT_EQ (expected.size(), 65u);
+    ASSERT_EQ (table.size(), 68u);
+    ASSERT_EQ (expected.size(), 68u);
 
     for (size_t i = 0; i < table.size(); ++i)
     {
@@ -128,7 +141,7 @@ TEST (ParameterTable, IdsAreDistinctAndTheTableIsShared)
     for (const auto& definition : getParameterDefinitions())
         ids.insert (definition.id);
 
-    EXPECT_EQ (ids.size(), 65u);
+    EXPECT_EQ (ids.size(), 68u);
     EXPECT_EQ (&getParameterDefinitions(), &getParameterDefinitions());
 }
 
