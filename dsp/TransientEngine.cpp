@@ -82,6 +82,7 @@ void TransientEngine::prepare (double rate, int maximumBlock, int channelCount)
         lfo.prepare (sampleRate);
 
     envelopeFollower.prepare (sampleRate);
+    hitTrigger.prepare (sampleRate, numChannels);
 }
 
 void TransientEngine::process (juce::AudioBuffer<float>& buffer, const ParameterSnapshot& snapshot) noexcept
@@ -100,7 +101,11 @@ void TransientEngine::process (juce::AudioBuffer<float>& buffer, const Parameter
                                    anyLaneEnabled (snapshot),
                                    snapshot.cycleMode,
                                    snapshot.cycleHoldIndex,
+                                   snapshot.triggerMode == static_cast<int> (TriggerMode::oncePerHit),
                                    ModulatedParameters::fromSnapshot (snapshot) };
+
+    if (settings.oncePerHit)
+        hitTrigger.setSensitivity (snapshot.triggerSensitivity);
 
     if (settings.motionActive)
         pushMotionSettings (snapshot);
@@ -150,7 +155,7 @@ void TransientEngine::processChunk (float* const* data, int offset, int length, 
             shared.peak[static_cast<size_t> (i)] = std::max (shared.peak[static_cast<size_t> (i)], std::abs (x[i]));
     }
 
-    detectChunk (length, lockstep ? 1 : channels, blockActivity);
+    detectChunk (data, offset, length, lockstep ? 1 : channels, settings, blockActivity);
     cycleChunk (length, settings);
     logTriggers (offset, length);
 
@@ -160,11 +165,17 @@ void TransientEngine::processChunk (float* const* data, int offset, int length, 
         std::fill (shared.push.begin(), shared.push.begin() + length, false);
 
     for (int c = 0; c < channels; ++c)
-        processChannelChunk (c, data[c] + offset, offset, length, settings, detections[lockstep ? 0u : static_cast<size_t> (c)],
-                             lockstep);
+    {
+        const auto& detection = detections[lockstep ? 0u : static_cast<size_t> (c)];
+        const bool* triggers = settings.oncePerHit ? shared.hits.data() : detection.transient.data();
+        processChannelChunk (c, data[c] + offset, offset, length, settings, detection, triggers, lockstep);
+    }
 }
 
-void TransientEngine::detectChunk (int length, int detectors, float& blockActivity) noexcept
+/** The shapers' detectors always run (their amounts drive the gains); in "Once Per Hit" the hit
+    trigger decides where the layer, the damping and the cycler start instead of their flags. */
+void TransientEngine::detectChunk (float* const* data, int offset, int length, int detectors, const BlockSettings& settings,
+                                   float& blockActivity) noexcept
 {
     auto& shared = *scratch;
     for (size_t d = 0; d < static_cast<size_t> (detectors); ++d)
@@ -173,6 +184,13 @@ void TransientEngine::detectChunk (int length, int detectors, float& blockActivi
         const float largest = shapers[d].detect (shared.peak.data(), length, detection.transientAmount.data(),
                                                  detection.sustainAmount.data(), detection.transient.data());
         blockActivity = std::max (blockActivity, largest);
+    }
+
+    if (settings.oncePerHit)
+    {
+        hitTrigger.process (data, settings.channels, offset, length, shared.hits.data());
+        shared.transientSeen = shared.hits.data();
+        return;
     }
 
     if (detectors == 1)
@@ -197,6 +215,7 @@ void TransientEngine::cycleChunk (int length, const BlockSettings& settings) noe
         if (! shared.transientSeen[i])
             continue;
 
+        ++triggerCount;
         shared.triggerEngine[i] = settings.cycling ? wrapEngineIndex (cycler.position) : settings.selectedEngine;
         if (settings.cycling)
             cycler.advance (settings.cycleMode, settings.cycleHoldIndex);
@@ -259,7 +278,7 @@ void TransientEngine::runMotionChunk (float* const* data, int offset, int length
 /** One channel through the chunk, in runs between the samples at which something happens to its
     stages (a push of modulated values or a transient); within a run each stage does all its samples. */
 void TransientEngine::processChannelChunk (int channel, float* samples, int offset, int length, const BlockSettings& settings,
-                                           const ChunkDetection& detection, bool lockstep) noexcept
+                                           const ChunkDetection& detection, const bool* triggers, bool lockstep) noexcept
 {
     auto& shared = *scratch;
     const auto c = static_cast<size_t> (channel);
@@ -269,7 +288,7 @@ void TransientEngine::processChannelChunk (int channel, float* samples, int offs
 
     // A run starts at every push and every transient; channels in lockstep share their runs.
     if (channel == 0 || ! lockstep)
-        findRuns (detection, length);
+        findRuns (triggers, length);
 
     for (size_t run = 0; run < static_cast<size_t> (shared.numRuns); ++run)
     {
@@ -291,7 +310,7 @@ void TransientEngine::processChannelChunk (int channel, float* samples, int offs
             gainChanges[c].add (samples + start, wet, count, offset + start);
         }
 
-        if (detection.transient[first])
+        if (triggers[first])
         {
             if (settings.cycling)
             {
@@ -318,12 +337,12 @@ void TransientEngine::processChannelChunk (int channel, float* samples, int offs
     }
 }
 
-void TransientEngine::findRuns (const ChunkDetection& detection, int length) noexcept
+void TransientEngine::findRuns (const bool* triggers, int length) noexcept
 {
     auto& shared = *scratch;
     int numRuns = 0;
     for (size_t i = 0; i < static_cast<size_t> (length); ++i)
-        if ((i == 0) | shared.push[i] | detection.transient[i])
+        if ((i == 0) | shared.push[i] | triggers[i])
             shared.runStarts[static_cast<size_t> (numRuns++)] = static_cast<int> (i);
     shared.runStarts[static_cast<size_t> (numRuns)] = length;
     shared.numRuns = numRuns;

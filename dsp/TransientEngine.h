@@ -4,6 +4,7 @@
 #include "dsp/EngineCycler.h"
 #include "dsp/EnvelopeFollower.h"
 #include "dsp/GainChangeMeter.h"
+#include "dsp/HitTrigger.h"
 #include "dsp/ModulatedParameters.h"
 #include "dsp/MotionLfo.h"
 #include "dsp/OutputMixer.h"
@@ -48,7 +49,16 @@ public:
         +-inputLimit is taken at the limit in the same way. */
     void process (juce::AudioBuffer<float>& buffer, const ParameterSnapshot& snapshot) noexcept;
 
+    /** What fires the layer, the damping retrigger and the cycler: the index of the Trigger choice. */
+    enum class TriggerMode : int
+    {
+        everySample = 0, // every transient sample of the shaper's detector
+        oncePerHit = 1   // the hit trigger, once per hit
+    };
+
     int getCyclePosition() const noexcept { return cycler.position; }
+    /** Triggers fired since construction, wrapping: each sample at which the layer was started. */
+    std::uint32_t getTriggerCount() const noexcept { return triggerCount; }
     float getTransientActivity() const noexcept { return transientActivity; }
     float getGainChangeAmount() const noexcept { return gainChangeAmount; }
 
@@ -85,6 +95,7 @@ private:
         bool motionActive;
         int cycleMode;
         int cycleHoldIndex;
+        bool oncePerHit;
         ModulatedParameters base;
     };
 
@@ -102,6 +113,7 @@ private:
         std::array<float, chunkSize> peak {};
         const bool* transientSeen = nullptr; // in any channel: the detector's own flags in lockstep
         std::array<bool, chunkSize> anyTransient {};
+        std::array<bool, chunkSize> hits {}; // the hit trigger's decisions, for every channel
         std::array<int, chunkSize> triggerEngine {};
         std::array<bool, chunkSize> push {};
         std::array<float, chunkSize> motionAmount {};         // the channels' mean, then the follower's output
@@ -144,13 +156,14 @@ private:
 
     void processChunk (float* const* data, int offset, int length, const BlockSettings& settings, bool lockstep,
                        float& blockActivity) noexcept;
-    void detectChunk (int length, int detectors, float& blockActivity) noexcept;
+    void detectChunk (float* const* data, int offset, int length, int detectors, const BlockSettings& settings,
+                      float& blockActivity) noexcept;
     void cycleChunk (int length, const BlockSettings& settings) noexcept;
     void logTriggers (int offset, int length) noexcept;
     void runMotionChunk (float* const* data, int offset, int length, const BlockSettings& settings) noexcept;
     void processChannelChunk (int channel, float* samples, int offset, int length, const BlockSettings& settings,
-                              const ChunkDetection& detection, bool lockstep) noexcept;
-    void findRuns (const ChunkDetection& detection, int length) noexcept;
+                              const ChunkDetection& detection, const bool* triggers, bool lockstep) noexcept;
+    void findRuns (const bool* triggers, int length) noexcept;
     void pushMotionSettings (const ParameterSnapshot& snapshot) noexcept;
     void placeMotionOnSong (const ParameterSnapshot& snapshot) noexcept;
     void pushBaseValues (int channels, const ParameterSnapshot& snapshot, int selectedEngine,
@@ -164,6 +177,7 @@ private:
     int maximumBlockSize = 0;
     int numChannels = 0;
     EngineCycler cycler;
+    std::uint32_t triggerCount = 0;
     int motionTick = 0;
     float transientActivity = 0.0f;
     float gainChangeAmount = 0.0f;
@@ -172,6 +186,7 @@ private:
     std::vector<ResynthVoice> voices;
     std::vector<OutputMixer> mixers;
     std::vector<int> channelEngines;
+    HitTrigger hitTrigger;
     std::array<MotionLfo, numMotionLanes> lfos {};
     EnvelopeFollower envelopeFollower { 44100.0 };
     SongClock songClock;

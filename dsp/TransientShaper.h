@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ostrevane::orvenna::dsp
 {
@@ -23,7 +24,8 @@ public:
                          coefficient (sustainAttackMs, sampleRate),
                          coefficient (sustainFastReleaseMs, sampleRate),
                          coefficient (sustainSlowReleaseMs, sampleRate),
-                         transientGrowth (sampleRate) }
+                         transientGrowth (sampleRate),
+                         transientSpacing (sampleRate) }
     {
     }
 
@@ -72,8 +74,12 @@ public:
             d.slowEnvelope = follow (d.slowEnvelope, a, k.slowAttack, k.detectorRelease);
 
             const float difference = std::max (d.fastEnvelope - d.slowEnvelope, 0.0f);
-            // No hold-off: every sample at which the difference grows fast enough counts.
-            transients[i] = (difference > k.growth * d.previousDifference) & (difference > 0.001f);
+            // Every sample at which the difference grows fast enough counts, but above 48 kHz at
+            // most one per 48 kHz period is passed on, so a hit gives as many as it does at 48 kHz.
+            const bool growing = (difference > k.growth * d.previousDifference) & (difference > 0.001f);
+            const bool spaced = d.samplesSincePassed >= k.spacing;
+            transients[i] = growing & spaced;
+            d.samplesSincePassed = transients[i] ? 1 : std::min (d.samplesSincePassed, k.spacing - 1) + 1;
             d.previousDifference = difference;
             const float amount = d.slowEnvelope > 0.0001f ? std::min (difference / d.slowEnvelope, 1.0f) : 0.0f;
             transientAmounts[i] = amount;
@@ -129,7 +135,8 @@ public:
         const auto& b = other.detector;
         return a.fastEnvelope == b.fastEnvelope && a.slowEnvelope == b.slowEnvelope
                && a.sustainFastEnvelope == b.sustainFastEnvelope && a.sustainSlowEnvelope == b.sustainSlowEnvelope
-               && a.previousDifference == b.previousDifference && coefficients == other.coefficients;
+               && a.previousDifference == b.previousDifference && a.samplesSincePassed == b.samplesSincePassed
+               && coefficients == other.coefficients;
     }
 
     /** Takes over the detector's memory and latest results (not the gains). */
@@ -149,6 +156,14 @@ public:
     {
         const double rate = dspmath::validSampleRate (sampleRate);
         return rate <= growthReferenceRate ? 1.5f : static_cast<float> (std::pow (1.5, growthReferenceRate / rate));
+    }
+
+    /** The fewest samples from one transient sample passed on to the next: 1 up to 48 kHz, else
+        enough samples to span at least one 48 kHz period (2 at 88.2 and 96 kHz, 4 at 192 kHz). */
+    static int transientSpacing (double sampleRate) noexcept
+    {
+        const double rate = dspmath::validSampleRate (sampleRate);
+        return rate <= growthReferenceRate ? 1 : static_cast<int> (std::ceil (rate / growthReferenceRate));
     }
 
 private:
@@ -207,7 +222,8 @@ private:
         float slowEnvelope = 0.0f;
         float sustainFastEnvelope = 0.0f;
         float sustainSlowEnvelope = 0.0f;
-        float previousDifference = 0.0f; // the detector difference of the previous sample
+        float previousDifference = 0.0f;                          // the detector difference of the previous sample
+        int samplesSincePassed = std::numeric_limits<int>::max(); // since the last one passed on, up to the spacing
     };
 
     struct Coefficients
@@ -219,12 +235,13 @@ private:
         float sustainFastRelease;
         float sustainSlowRelease;
         float growth; // the factor a transient's difference must exceed
+        int spacing;  // transientSpacing()
 
         bool operator== (const Coefficients& other) const noexcept
         {
             return fastAttack == other.fastAttack && slowAttack == other.slowAttack && detectorRelease == other.detectorRelease
                    && sustainAttack == other.sustainAttack && sustainFastRelease == other.sustainFastRelease
-                   && sustainSlowRelease == other.sustainSlowRelease && growth == other.growth;
+                   && sustainSlowRelease == other.sustainSlowRelease && growth == other.growth && spacing == other.spacing;
         }
     };
 

@@ -163,6 +163,7 @@ void OrvennaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     cycleEngineIndex.store (engine.getCyclePosition(), std::memory_order_relaxed);
     transientActivity.store (engine.getTransientActivity(), std::memory_order_relaxed);
     gainChangeAmount.store (engine.getGainChangeAmount(), std::memory_order_relaxed);
+    triggerCount.store (engine.getTriggerCount(), std::memory_order_relaxed);
 }
 
 void OrvennaAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)

@@ -62,6 +62,7 @@ struct EngineCase
     int engine;
     bool cycling;
     CycleMode mode;
+    int triggerMode = 0; // the index of the Trigger choice
 };
 
 class AudioThread : public ::testing::TestWithParam<EngineCase>
@@ -78,6 +79,8 @@ TEST_P (AudioThread, ProcessBlockNeverTouchesTheHeap)
     setParameter (processor, "syn_engine", static_cast<float> (GetParam().engine));
     setParameter (processor, "eng_cycle_en", GetParam().cycling ? 1.0f : 0.0f);
     setParameter (processor, "eng_cycle_mode", static_cast<float> (GetParam().mode));
+    setParameter (processor, "trig_mode", static_cast<float> (GetParam().triggerMode));
+    setParameter (processor, "trig_sens", 0.8f);
     setParameter (processor, "syn_level", 0.5f);
     setParameter (processor, "body_damp", 1.0f);
     setParameter (processor, "body_tilt", -6.0f);
@@ -115,6 +118,7 @@ TEST_P (AudioThread, ProcessBlockNeverTouchesTheHeap)
     EXPECT_EQ (allocations, 0);
     EXPECT_EQ (releases, 0);
     EXPECT_GT (processor.transientActivity.load(), 0.0f) << "the hits must have been detected";
+    EXPECT_GT (processor.triggerCount.load(), 0u) << "the hits must have fired the layer";
     processor.setPlayHead (nullptr);
 }
 
@@ -125,6 +129,9 @@ std::vector<EngineCase> everyEngineAndCycleMode()
         cases.push_back ({ engine, false, CycleMode::Sequential });
     for (const auto mode : { CycleMode::Sequential, CycleMode::Random, CycleMode::PingPong })
         cases.push_back ({ 0, true, mode });
+    constexpr int oncePerHit = 1;
+    cases.push_back ({ 1, false, CycleMode::Sequential, oncePerHit });
+    cases.push_back ({ 0, true, CycleMode::PingPong, oncePerHit });
     return cases;
 }
 

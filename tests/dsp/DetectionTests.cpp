@@ -47,9 +47,10 @@ INSTANTIATE_TEST_SUITE_P (Rates, StepDetection,
                                              StepCase { 44100.0, 0.002f, {} }, StepCase { 48000.0, 0.002f, {} },
                                              // Above 48 kHz the difference must grow by 1.5 per
                                              // 48 kHz period: 1.2247 per sample at 96 kHz, which the
-                                             // fast follower's rise meets on three samples.
-                                             StepCase { 96000.0, 0.01f, { 1, 2, 3 } },
-                                             StepCase { 192000.0, 0.01f, { 2, 3, 4, 5, 6, 7 } }));
+                                             // fast follower's rise meets on three samples; of
+                                             // those, one per 48 kHz period is passed on.
+                                             StepCase { 96000.0, 0.01f, { 1, 3 } }, StepCase { 88200.0, 0.01f, { 0, 2 } },
+                                             StepCase { 192000.0, 0.01f, { 2, 6 } }, StepCase { 176400.0, 0.01f, { 1, 5 } }));
 
 TEST (TransientShaper, SilenceLeavesEveryAmountAtZero)
 {

@@ -39,6 +39,8 @@ std::vector<SoundSetup> presetAndMotionSetups()
     auto setups = factoryPresetSetups();
     for (auto& setup : motionSetups())
         setups.push_back (std::move (setup));
+    for (auto& setup : triggerSetups())
+        setups.push_back (std::move (setup));
     return setups;
 }
 
@@ -74,6 +76,9 @@ std::vector<ReferenceCase> referenceCases()
         for (int block : { 32, 512, 4096 })
             cases.push_back ({ setup, 44100.0, block });
     for (const auto& setup : engineSetups())
+        for (double rate : { 44100.0, 96000.0 })
+            cases.push_back ({ setup, rate, 512 });
+    for (const auto& setup : triggerSetups())
         for (double rate : { 44100.0, 96000.0 })
             cases.push_back ({ setup, rate, 512 });
     return cases;

@@ -97,6 +97,20 @@ std::vector<SoundSetup> engineSetups()
     return setups;
 }
 
+std::vector<SoundSetup> triggerSetups()
+{
+    std::vector<SoundSetup> setups;
+    for (float sensitivity : { 0.5f, 1.0f })
+        setups.push_back ({ "once per hit, sensitivity " + std::to_string (juce::roundToInt (sensitivity * 100.0f)),
+                            0,
+                            { { "trig_mode", 1.0f },
+                              { "trig_sens", sensitivity },
+                              { "syn_level", 0.5f },
+                              { "body_damp", 0.5f },
+                              { "eng_cycle_en", 1.0f } } });
+    return setups;
+}
+
 juce::AudioBuffer<float> renderSetup (const SoundSetup& setup, const juce::AudioBuffer<float>& input, double sampleRate,
                                       const std::vector<int>& partition)
 {

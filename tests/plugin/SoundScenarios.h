@@ -45,6 +45,10 @@ std::vector<SoundSetup> motionSetups();
 /** Each engine on its own, and the cycler in each mode. */
 std::vector<SoundSetup> engineSetups();
 
+/** "Once Per Hit" triggering at the default and the highest sensitivity, with the layer, the
+    damping and the cycler it drives. */
+std::vector<SoundSetup> triggerSetups();
+
 /** The processor set up, prepared for the rate and the largest block of the partition, and run over
     `input` cut into blocks of the sizes in `partition` (repeated as needed). */
 juce::AudioBuffer<float> renderSetup (const SoundSetup& setup, const juce::AudioBuffer<float>& input, double sampleRate,

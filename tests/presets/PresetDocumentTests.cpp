@@ -44,9 +44,12 @@ const std::vector<std::pair<std::string, std::string>> documentKeys {
     { "envelope_sensitivity", "env_sens" },
     { "envelope_attack", "env_attack" },
     { "envelope_release", "env_release" },
+    { "trigger_mode", "trig_mode" },
+    { "trigger_sensitivity", "trig_sens" },
+    { "motion_sync", "mot_sync" },
 };
 
-/** The 62 parameters a document carries: all but the engine cycle's three. */
+/** The parameters a document carries: all but the engine cycle's three. */
 std::vector<std::string> documentParameterIds()
 {
     std::vector<std::string> ids;
@@ -227,6 +230,21 @@ TEST (PresetDocument, AnyDocumentReturnsTheEngineCycleToItsDefaults)
 
     for (const auto* id : engineCycleIds)
         expectAtDefault (processor.parameterTree, id);
+}
+
+// A preset written before the trigger settings existed sets "Every Sample" and the default
+// sensitivity, whatever the instance had: it sounds as it did when it was saved.
+TEST (PresetDocument, DocumentWithoutTheTriggerKeysLoadsEverySample)
+{
+    OrvennaAudioProcessor processor;
+    setValue (processor.parameterTree, "trig_mode", 1.0f);
+    setValue (processor.parameterTree, "trig_sens", 0.9f);
+
+    ASSERT_TRUE (presets::applyPresetJson (processor.parameterTree, R"({"name": "Old Kit", "attack": 3})").success);
+
+    expectAtDefault (processor.parameterTree, "trig_mode");
+    expectAtDefault (processor.parameterTree, "trig_sens");
+    EXPECT_EQ (processor.takeParameterSnapshot().triggerMode, 0);
 }
 
 struct FailureCase

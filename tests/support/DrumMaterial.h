@@ -25,12 +25,14 @@ struct AudioFile
 AudioFile readAudioFile (const juce::File& file);
 bool writeWavFile (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, int bitsPerSample);
 
-/** One hit of a loop: a file of tests/material, when it starts, and its gain. */
+/** One hit of a loop: a file of tests/material, when it starts (a beat of the grid, moved by a few
+    milliseconds where it is played off the grid), and its gain. */
 struct LoopHit
 {
     std::string_view file;
     double beat;
     float gain;
+    double offsetSeconds = 0.0;
 };
 
 /** A drum pattern played from the recorded hits. `distinctHits` counts the onsets a listener hears
@@ -42,10 +44,25 @@ struct DrumLoop
     double lengthInBeats;
     std::vector<LoopHit> hits;
     int distinctHits() const;
+
+    /** One hit a listener hears: where it starts in the loop and its loudest gain. */
+    struct Onset
+    {
+        double seconds;
+        float gain;
+    };
+
+    /** The hits a listener hears, in time order; hits starting within 5 ms of each other count
+        once, at the first of them. */
+    std::vector<Onset> onsets() const;
 };
 
 /** A rock beat in eighths, an acoustic groove in sixteenths and a West African pattern in triplets. */
 const std::vector<DrumLoop>& drumLoops();
+
+/** The loops a hit trigger is measured on: the three above, sixteenths with ghost notes 12 to 20 dB
+    below the backbeat, and hand percussion with human timing, flams and a roll (strokes 40 ms apart). */
+const std::vector<DrumLoop>& hitLoops();
 
 /** The loop mixed at the material's rate, stereo. */
 juce::AudioBuffer<float> renderLoop (const DrumLoop& loop);

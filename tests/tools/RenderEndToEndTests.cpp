@@ -99,7 +99,7 @@ TEST_F (RenderTests, SilenceHasNoTransientsAndNoEngineFires)
 
     const auto run = runRenderer ({ silence.getFullPathName(), path ("out.wav") });
     ASSERT_EQ (run.exitStatus, 0) << run.output;
-    EXPECT_TRUE (run.output.contains ("0 detected (0 transient samples)")) << run.output;
+    EXPECT_TRUE (run.output.contains ("0 detected (0 triggers)")) << run.output;
     EXPECT_TRUE (run.output.contains ("engines fired   none")) << run.output;
     EXPECT_TRUE (run.output.contains ("-inf dBFS / -inf dBFS")) << run.output;
 }

@@ -154,6 +154,13 @@ int main (int argc, char** argv)
         registerCase ("Engine/" + juce::String (std::string (params::engineLabels[engine])),
                       { 0, { { ParameterIndex::engine, static_cast<float> (engine) }, { ParameterIndex::synthLevel, 0.5f } } });
 
+    // The two trigger modes over the same settings: "Once Per Hit" runs its own detector besides
+    // the shaper's, and should cost little more.
+    for (size_t mode = 0; mode < params::triggerModeLabels.size(); ++mode)
+        registerCase (
+            "Trigger/" + juce::String (std::string (params::triggerModeLabels[mode])),
+            { 0, { { ParameterIndex::triggerMode, static_cast<float> (mode) }, { ParameterIndex::synthLevel, 0.5f } } });
+
     const int dustMachine = 6;
     registerCase ("WorstCase", { 0, worstCaseValues() });
     registerCase ("SilenceAfterDrums/Init", { 0, {}, 48000.0, Input::silenceAfterDrums });

@@ -1,4 +1,5 @@
 #include "tools/render/CommandLine.h"
+#include "tools/render/HitExport.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -67,6 +68,9 @@ juce::String usageText()
            "  --block N                   samples per processing block, 1 to 65536 (default 512)\n"
            "  --plot OUT.png              draw input and output with the detected transients\n"
            "                              (in the folder form: a folder for one PNG per file)\n"
+           "  --hits FILE.csv|FILE.mid    write every trigger: a CSV table (sample, seconds, engine,\n"
+           "                              peak dBFS) or a MIDI file (note 36 per trigger, velocity from\n"
+           "                              the hit's peak, at the --bpm tempo); single files only\n"
            "  --float                     write 32-bit float WAV samples instead of the input's depth\n"
            "  --tail SECONDS|auto         render on after the input ends, fed silence (default 0: the\n"
            "                              output is as long as the input); auto stops once the output\n"
@@ -102,7 +106,8 @@ CommandLineParseResult parseCommandLine (const juce::StringArray& arguments, con
         else if (argument == "--float")
             commandLine.floatOutput = true;
         else if (argument == "--preset" || argument == "--set" || argument == "--bpm" || argument == "--song-position"
-                 || argument == "--block" || argument == "--plot" || argument == "--tail" || argument == "--save-preset")
+                 || argument == "--block" || argument == "--plot" || argument == "--tail" || argument == "--save-preset"
+                 || argument == "--hits")
         {
             const auto value = cursor.nextValue();
             if (! value)
@@ -152,6 +157,12 @@ CommandLineParseResult parseCommandLine (const juce::StringArray& arguments, con
                 if (! value->endsWithIgnoreCase (".orvenna"))
                     return fail ("--save-preset needs a file name ending in .orvenna, got \"" + *value + "\"");
                 commandLine.presetToSave = workingDirectory.getChildFile (*value);
+            }
+            else if (argument == "--hits")
+            {
+                commandLine.hits = workingDirectory.getChildFile (*value);
+                if (! isHitFileName (commandLine.hits))
+                    return fail ("--hits needs a file name ending in .csv or .mid, got \"" + *value + "\"");
             }
             else
                 commandLine.plot = workingDirectory.getChildFile (*value);

@@ -29,6 +29,7 @@ struct CommandLine
     double songPosition = 0.0; // in beats, of the input's first sample
     int blockSize = 512;
     juce::File plot; // a PNG file (a folder in the folder form); none when empty
+    juce::File hits; // a .csv or .mid file for the triggers; none when empty
     bool floatOutput = false;
     TailSetting tail;
     juce::File presetToSave; // a .orvenna file for the effective settings; none when empty

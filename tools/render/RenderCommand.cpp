@@ -7,6 +7,7 @@
 #include "tools/render/ParameterTable.h"
 #include "tools/render/RenderReport.h"
 #include "tools/render/Rendering.h"
+#include "tools/render/HitExport.h"
 #include "tools/render/WaveformPlot.h"
 
 #include <algorithm>
@@ -55,31 +56,45 @@ Outcome configure (OrvennaAudioProcessor& processor, const RenderRecipe& recipe)
     return {};
 }
 
-Outcome checkDistinctPaths (const juce::File& input, const juce::File& output, const juce::File& plot)
+/** The files a render writes besides its audio output; each is optional. */
+struct SideFiles
+{
+    juce::File plot;
+    juce::File hits;
+};
+
+Outcome checkDistinctPaths (const juce::File& input, const juce::File& output, const SideFiles& side)
 {
     if (isSameFile (input, output))
         return usageProblem ("output path is the input path: " + input.getFullPathName());
-    if (plot != juce::File() && (isSameFile (plot, input) || isSameFile (plot, output)))
-        return usageProblem ("plot path is the input or output path: " + plot.getFullPathName());
+    if (side.plot != juce::File() && (isSameFile (side.plot, input) || isSameFile (side.plot, output)))
+        return usageProblem ("plot path is the input or output path: " + side.plot.getFullPathName());
+    if (side.hits != juce::File()
+        && (isSameFile (side.hits, input) || isSameFile (side.hits, output) || isSameFile (side.hits, side.plot)))
+        return usageProblem ("hits path is the input, output or plot path: " + side.hits.getFullPathName());
     return {};
 }
 
 /** Every file a render writes is checked before it starts, so no render is wasted on a path that
     cannot be written. */
-Outcome checkOutputPaths (const juce::File& output, const juce::File& plot)
+Outcome checkOutputPaths (const juce::File& output, const SideFiles& side)
 {
     if (const auto problem = checkWritablePath (output, "cannot write output file"); problem.isNotEmpty())
         return fileProblem (problem);
-    if (plot != juce::File())
-        if (const auto problem = checkWritablePath (plot, "cannot write plot file"); problem.isNotEmpty())
+    if (side.plot != juce::File())
+        if (const auto problem = checkWritablePath (side.plot, "cannot write plot file"); problem.isNotEmpty())
+            return fileProblem (problem);
+    if (side.hits != juce::File())
+        if (const auto problem = checkWritablePath (side.hits, "cannot write hits file"); problem.isNotEmpty())
             return fileProblem (problem);
     return {};
 }
 
-Outcome renderFile (const juce::File& input, const juce::File& output, const juce::File& plot, const RenderRecipe& recipe,
+Outcome renderFile (const juce::File& input, const juce::File& output, const SideFiles& side, const RenderRecipe& recipe,
                     const CommandConsole& console)
 {
-    if (const auto paths = checkDistinctPaths (input, output, plot); paths.failed())
+    const auto& plot = side.plot;
+    if (const auto paths = checkDistinctPaths (input, output, side); paths.failed())
         return paths;
 
     OrvennaAudioProcessor processor;
@@ -95,7 +110,7 @@ Outcome renderFile (const juce::File& input, const juce::File& output, const juc
     const SampleEncoding encoding = recipe.floatOutput ? SampleEncoding { 32, true } : info.encoding;
     if (const auto problem = checkOutputEncoding (output, encoding); problem.isNotEmpty())
         return usageProblem (problem);
-    if (const auto paths = checkOutputPaths (output, plot); paths.failed())
+    if (const auto paths = checkOutputPaths (output, side); paths.failed())
         return paths;
 
     auto created = AudioFileSink::open (output, info.sampleRate, encoding);
@@ -129,6 +144,9 @@ Outcome renderFile (const juce::File& input, const juce::File& output, const juc
         if (const auto error = writePlot (plot, image); error.isNotEmpty())
             return fileProblem (error);
     }
+    if (side.hits != juce::File())
+        if (const auto error = writeHitFile (side.hits, stats.triggers, info.sampleRate, settings.bpm); error.isNotEmpty())
+            return fileProblem (error);
 
     console.print (
         formatReport ({ input, output, presetName, info.sampleRate, info.lengthInSamples, info.fileChannels, encoding }, stats));
@@ -172,6 +190,8 @@ int renderFolder (const CommandLine& commandLine, const RenderRecipe& recipe, co
 
     if (isSameFile (input, output))
         return report (usageProblem ("output folder is the input folder: " + input.getFullPathName()));
+    if (commandLine.hits != juce::File())
+        return report (usageProblem ("--hits writes the triggers of one file; it does not take a folder"));
 
     const auto files = audioFilesIn (input);
     if (files.isEmpty())
@@ -185,7 +205,7 @@ int renderFolder (const CommandLine& commandLine, const RenderRecipe& recipe, co
     for (const auto& file : files)
     {
         const auto plot = commandLine.plot == juce::File() ? juce::File() : commandLine.plot.getChildFile (plotNameFor (file));
-        const auto outcome = renderFile (file, output.getChildFile (file.getFileName()), plot, recipe, console);
+        const auto outcome = renderFile (file, output.getChildFile (file.getFileName()), { plot, {} }, recipe, console);
         status = std::max (status, report (outcome));
         if (outcome.status == exitUsageProblem)
             break; // the same arguments would fail for every other file too
@@ -254,7 +274,8 @@ int runCommand (const CommandLine& commandLine, const CommandConsole& console)
     if (commandLine.input.isDirectory())
         return renderFolder (commandLine, recipe, console);
 
-    const auto outcome = renderFile (commandLine.input, commandLine.output, commandLine.plot, recipe, console);
+    const auto outcome =
+        renderFile (commandLine.input, commandLine.output, { commandLine.plot, commandLine.hits }, recipe, console);
     return outcome.failed() ? fail (outcome) : exitSuccess;
 }
 

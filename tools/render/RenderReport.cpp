@@ -1,6 +1,6 @@
 #include "tools/render/RenderReport.h"
 
-#include "parameters/ParameterDefinitions.h"
+#include "tools/render/HitExport.h"
 
 namespace ostrevane::orvenna::render
 {
@@ -19,18 +19,12 @@ juce::String line (const juce::String& label, const juce::String& text)
     return label.paddedRight (' ', 16) + text + "\n";
 }
 
-juce::String engineName (size_t index)
-{
-    const auto* engine = parameters::findParameterDefinition ("syn_engine");
-    return juce::String (engine->choices[index]);
-}
-
 juce::String describeTriggers (const RenderStats& stats)
 {
     juce::StringArray parts;
     for (size_t index = 0; index < stats.triggersPerEngine.size(); ++index)
         if (stats.triggersPerEngine[index] > 0)
-            parts.add (engineName (index) + " " + juce::String (stats.triggersPerEngine[index]));
+            parts.add (engineName (static_cast<int> (index)) + " " + juce::String (stats.triggersPerEngine[index]));
     return parts.isEmpty() ? juce::String ("none") : parts.joinIntoString (", ");
 }
 
@@ -79,7 +73,7 @@ juce::String formatReport (const ReportHeading& heading, const RenderStats& stat
                                     + juce::String (heading.sampleRate, 0) + " Hz, " + describeChannels (heading.fileChannels)
                                     + describeTail (heading, stats))
            << line ("transients", juce::String (static_cast<juce::int64> (stats.transientStarts.size())) + " detected ("
-                                      + juce::String (stats.transientSamples) + " transient samples)")
+                                      + juce::String (static_cast<juce::int64> (stats.triggers.size())) + " triggers)")
            << line ("peak in/out", formatDecibelsFullScale (stats.input.peak) + " / "
                                        + formatDecibelsFullScale (stats.output.peak) + describeOverload (heading, stats))
            << line ("RMS in/out", formatDecibelsFullScale (stats.input.rms) + " / " + formatDecibelsFullScale (stats.output.rms))

@@ -40,14 +40,17 @@ private:
     juce::int64 timeInSamples = 0;
 };
 
-/** Turns the engine's per-sample trigger log into transient starts and trigger counts. */
+/** Turns the engine's per-sample trigger log into transient starts, triggers and trigger counts;
+    each trigger's level is the peak of the input from it over the next hitPeakSeconds. */
 struct TriggerCounter
 {
     RenderStats& stats;
     juce::int64 mergeWindow;
+    juce::int64 peakWindow;
     juce::int64 lastTrigger = -1;
 
-    void add (const std::int8_t* log, int numSamples, juce::int64 blockStart)
+    /** `inputPeaks` holds the block's input magnitude (largest over the channels) at each sample. */
+    void add (const std::int8_t* log, const float* inputPeaks, int numSamples, juce::int64 blockStart)
     {
         for (int n = 0; n < numSamples; ++n)
         {
@@ -55,14 +58,35 @@ struct TriggerCounter
                 continue;
 
             const auto sample = blockStart + n;
-            ++stats.transientSamples;
+            stats.triggers.push_back ({ sample, log[n], 0.0f });
             ++stats.triggersPerEngine[static_cast<size_t> (log[n])];
             if (lastTrigger < 0 || sample - lastTrigger > mergeWindow)
                 stats.transientStarts.push_back (sample);
             lastTrigger = sample;
         }
+
+        const auto blockEnd = blockStart + numSamples;
+        for (auto hit = stats.triggers.rbegin(); hit != stats.triggers.rend() && hit->sample + peakWindow > blockStart; ++hit)
+        {
+            const auto from = std::max (hit->sample, blockStart) - blockStart;
+            const auto to = std::min (hit->sample + peakWindow, blockEnd) - blockStart;
+            for (auto n = from; n < to; ++n)
+                hit->peak = std::max (hit->peak, inputPeaks[n]);
+        }
     }
 };
+
+/** The largest magnitude over the channels at each of the block's samples. */
+void measureInputPeaks (const juce::AudioBuffer<float>& block, std::vector<float>& peaks)
+{
+    std::fill (peaks.begin(), peaks.begin() + block.getNumSamples(), 0.0f);
+    for (int channel = 0; channel < block.getNumChannels(); ++channel)
+    {
+        const float* samples = block.getReadPointer (channel);
+        for (int n = 0; n < block.getNumSamples(); ++n)
+            peaks[static_cast<size_t> (n)] = std::max (peaks[static_cast<size_t> (n)], std::abs (samples[n]));
+    }
+}
 /** The range of the gain change meter over the blocks. */
 struct GainChangeRange
 {
@@ -146,7 +170,9 @@ StreamResult renderStream (OrvennaAudioProcessor& processor, juce::int64 inputLe
 
     FixedTempoPlayHead playHead (settings.bpm, settings.sampleRate, settings.songPositionBeats);
     std::vector<std::int8_t> triggerLog (static_cast<size_t> (blockSize), dsp::TransientEngine::noTrigger);
-    TriggerCounter counter { stats, juce::roundToInt (transientMergeSeconds * settings.sampleRate) };
+    std::vector<float> inputPeaks (static_cast<size_t> (blockSize));
+    TriggerCounter counter { stats, juce::roundToInt (transientMergeSeconds * settings.sampleRate),
+                             std::max (1, juce::roundToInt (hitPeakSeconds * settings.sampleRate)) };
     GainChangeRange gainChange;
     LevelMeter inputMeter, outputMeter;
     juce::AudioBuffer<float> chunk (2, chunkSize);
@@ -178,8 +204,9 @@ StreamResult renderStream (OrvennaAudioProcessor& processor, juce::int64 inputLe
             juce::AudioBuffer<float> block (chunk.getArrayOfWritePointers(), chunk.getNumChannels(), offset, length);
             const auto start = chunkStart + offset;
             playHead.setTimeInSamples (start);
+            measureInputPeaks (block, inputPeaks);
             processor.processBlock (block, noMidi);
-            counter.add (triggerLog.data(), length, start);
+            counter.add (triggerLog.data(), inputPeaks.data(), length, start);
             gainChange.add (processor.gainChangeAmount.load());
         }
 

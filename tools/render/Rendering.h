@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/ResynthVoice.h"
+#include "tools/render/HitExport.h"
 #include "tools/render/WaveformSummary.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -46,8 +47,9 @@ struct RenderStats
 {
     /** The first sample of each detected transient. */
     std::vector<juce::int64> transientStarts;
-    /** Every sample at which a transient was detected; each retriggers the synthesized layer. */
-    juce::int64 transientSamples = 0;
+    /** Every trigger of the synthesized layer (each transient sample in "Every Sample", each hit in
+        "Once Per Hit"), with the engine it played and the peak of the input after it. */
+    std::vector<HitRecord> triggers;
     /** How often each engine was triggered, by engine index. */
     std::array<juce::int64, dsp::numResynthEngines> triggersPerEngine {};
     /** The range of the shaper's smoothed gain change, in units of 12 dB (-1..1). */
