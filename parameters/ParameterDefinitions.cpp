@@ -86,6 +86,7 @@ std::vector<ParameterDefinition> buildParameterTable()
     for (const auto& lane : motionLanes)
         appendMotionLaneDefinitions (table, lane.id, lane.name);
     appendRows (table, ParameterIndex::envSensitivity, ParameterIndex::envRelease);
+    appendRows (table, ParameterIndex::triggerMode, ParameterIndex::motionSync);
 
     return table;
 }
