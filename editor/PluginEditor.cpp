@@ -51,6 +51,7 @@ constexpr std::array<ControlSpec, 5> masterOutputKnobs { { { "Mix", P::dryWet },
                                                            { "Sens", P::envSensitivity },
                                                            { "Atk", P::envAttack },
                                                            { "Rel", P::envRelease } } };
+constexpr ControlSpec triggerSensitivitySlider { "Sens", P::triggerSensitivity };
 constexpr std::array<editor::KnobIndex, 3> envelopeSliders { editor::envSensitivityKnob, editor::envAttackKnob,
                                                              editor::envReleaseKnob };
 
@@ -69,7 +70,23 @@ enum ChoiceIndex : int
 {
     engineChoice,
     cycleModeChoice,
-    cycleHoldChoice
+    cycleHoldChoice,
+    triggerModeChoice,
+    motionSyncChoice
+};
+
+/** A choice box and the tooltip that says what it does; the label shares the tooltip. */
+struct ChoiceSpec
+{
+    ChoiceIndex index;
+    const char* tooltip;
+};
+
+constexpr std::array<ChoiceSpec, 4> labelledChoices {
+    { { cycleModeChoice, "Cycle mode: sequential, random, or ping-pong through engines." },
+      { cycleHoldChoice, "Number of transient triggers to hold each engine before advancing." },
+      { triggerModeChoice, "Trigger the synthesized layer on every detected sample, or once per hit." },
+      { motionSyncChoice, "Run the motion lanes freely from when playback starts, or locked to the song position." } }
 };
 
 constexpr std::array<const char*, editor::numSections> sectionTitles { "TRANSIENTCORE", "RESYNTHESIS", "MASTER OUTPUT" };
@@ -82,13 +99,26 @@ void applySliderFormatting (ui::PhosphorSlider& slider, const juce::String& para
     slider.setEmphasis (editor::emphasisForParameter (parameterId));
 }
 
+void colourLinearSlider (ui::PhosphorSlider& slider)
+{
+    slider.setColour (juce::Slider::trackColourId, palette::accent.withAlpha (static_cast<juce::uint8> (0xc7)));
+    slider.setColour (juce::Slider::backgroundColourId, palette::outline);
+    slider.setColour (juce::Slider::thumbColourId, palette::textBright);
+}
+
 void makeVerticalSlider (ui::PhosphorSlider& slider)
 {
     slider.setSliderStyle (juce::Slider::LinearVertical);
     slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    slider.setColour (juce::Slider::trackColourId, palette::accent.withAlpha (static_cast<juce::uint8> (0xc7)));
-    slider.setColour (juce::Slider::backgroundColourId, palette::outline);
-    slider.setColour (juce::Slider::thumbColourId, palette::textBright);
+    colourLinearSlider (slider);
+}
+
+void makeHorizontalSliderWithValueBox (ui::PhosphorSlider& slider)
+{
+    constexpr int valueBoxWidth = 56;
+    slider.setSliderStyle (juce::Slider::LinearHorizontal);
+    slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, valueBoxWidth, 20);
+    colourLinearSlider (slider);
 }
 
 int engineIndexOf (Tree& tree)
@@ -111,7 +141,8 @@ OrvennaAudioProcessorEditor::OrvennaAudioProcessorEditor (OrvennaAudioProcessor&
       outputMeter (
           "OUT", [this] { return plugin::readSparkline (processorRef.outputSparkline); }, palette::accentLight,
           [this] { return std::abs (processorRef.gainChangeAmount.load()) * 0.7f; }, palette::accent),
-      presetBar (owner, [this] { refreshEngineControls(); })
+      presetBar (owner, [this] { refreshEngineControls(); }),
+      lastTriggerCount (owner.triggerCount.load())
 {
     setLookAndFeel (&phosphorLookAndFeel);
 
@@ -173,9 +204,11 @@ void OrvennaAudioProcessorEditor::resized()
 
     engineCycler.setBounds (layout.engineCycler);
     toggleControls[0]->button.setBounds (layout.cycleToggle);
+    triggerLamp.setBounds (layout.triggerLamp);
 
     for (const auto& [choice, bounds] :
-         { std::pair { cycleModeChoice, layout.modeChoice }, std::pair { cycleHoldChoice, layout.holdChoice } })
+         { std::pair { cycleModeChoice, layout.modeChoice }, std::pair { cycleHoldChoice, layout.holdChoice },
+           std::pair { triggerModeChoice, layout.triggerModeChoice }, std::pair { motionSyncChoice, layout.motionSyncChoice } })
     {
         choiceControls[static_cast<size_t> (choice)]->label.setBounds (bounds.label);
         choiceControls[static_cast<size_t> (choice)]->comboBox.setBounds (bounds.control);
@@ -205,9 +238,7 @@ void OrvennaAudioProcessorEditor::createControls()
     auto& hold = addChoice ("Hold", parameterIdOf (P::cycleHold), { "1", "2", "4", "8" });
     cycle.button.setTooltip ("Enable resynthesis engine cycling.");
     mode.label.setTooltip ("Choose how engine cycling advances.");
-    mode.comboBox.setTooltip ("Cycle mode: sequential, random, or ping-pong through engines.");
     hold.label.setTooltip ("Choose how long each cycled engine is held.");
-    hold.comboBox.setTooltip ("Number of transient triggers to hold each engine before advancing.");
 
     for (const auto& spec : masterOutputKnobs)
         addKnob (spec.label, parameterIdOf (spec.parameter));
@@ -219,6 +250,20 @@ void OrvennaAudioProcessorEditor::createControls()
         makeVerticalSlider (slider);
         slider.setPopupDisplayEnabled (true, true, this);
     }
+
+    addChoice ("Trigger", parameterIdOf (P::triggerMode), { "Every Sample", "Once Per Hit" });
+    addChoice ("Motion Sync", parameterIdOf (P::motionSync), { "Free", "Song" });
+    for (const auto& spec : labelledChoices)
+    {
+        auto& choice = *choiceControls[static_cast<size_t> (spec.index)];
+        choice.comboBox.setTooltip (spec.tooltip);
+        if (spec.index == triggerModeChoice || spec.index == motionSyncChoice)
+            choice.label.setTooltip (spec.tooltip);
+    }
+
+    auto& sensitivity = addKnob (triggerSensitivitySlider.label, parameterIdOf (triggerSensitivitySlider.parameter));
+    makeHorizontalSliderWithValueBox (sensitivity.slider);
+    sensitivity.label.setJustificationType (juce::Justification::centredLeft);
 
     for (const auto& spec : motionLaneSpecs)
         addMotionLane (spec.label, ostrevane::orvenna::parameters::motionLanes[static_cast<size_t> (spec.lane)].id);
@@ -238,6 +283,8 @@ void OrvennaAudioProcessorEditor::createDisplays()
     inputMeter.setTooltip ("Input level meter with transient activity overlay.");
     addAndMakeVisible (outputMeter);
     outputMeter.setTooltip ("Output level meter with gain-change overlay.");
+    addAndMakeVisible (triggerLamp);
+    triggerLamp.setTooltip ("Lights when the synthesized layer is triggered.");
 }
 
 KnobControl& OrvennaAudioProcessorEditor::addKnob (const juce::String& label, const juce::String& parameterId)
@@ -372,9 +419,17 @@ OrvennaAudioProcessorEditor::ShownTempo OrvennaAudioProcessorEditor::currentTemp
     return { editor::tempoBadgeText (hostTempo, processorRef.hostBpm.load()), hostTempo };
 }
 
+void OrvennaAudioProcessorEditor::refreshTriggerLamp()
+{
+    const auto count = processorRef.triggerCount.load();
+    triggerLamp.setLevel (ui::nextTriggerLampLevel (triggerLamp.getLevel(), count != lastTriggerCount));
+    lastTriggerCount = count;
+}
+
 void OrvennaAudioProcessorEditor::timerCallback()
 {
     refreshEngineControls();
+    refreshTriggerLamp();
 
     // The badge is all that changes in the footer strip; a steady tempo costs no repaint.
     if (! (currentTempo() == paintedTempo))

@@ -5,10 +5,12 @@
 #include "ui/EngineCyclerComponent.h"
 #include "ui/MotionLaneComponent.h"
 #include "ui/PhosphorLookAndFeel.h"
+#include "ui/TriggerLamp.h"
 #include "ui/WaveformSparklineComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -54,6 +56,7 @@ private:
     ShownTempo currentTempo() const;
 
     void refreshEngineControls();
+    void refreshTriggerLamp();
     void bindKnob (KnobControl& knob, const juce::String& parameterId);
     void rebindKnob (KnobControl& knob, const juce::String& label, const juce::String& parameterId);
     void setKnobTooltip (KnobControl& knob, const juce::String& label, const juce::String& parameterId);
@@ -64,13 +67,15 @@ private:
     ostrevane::orvenna::ui::EngineCyclerComponent engineCycler;
     ostrevane::orvenna::ui::WaveformSparklineComponent inputMeter;
     ostrevane::orvenna::ui::WaveformSparklineComponent outputMeter;
+    ostrevane::orvenna::ui::TriggerLamp triggerLamp;
     ostrevane::orvenna::editor::PresetBar presetBar;
     std::vector<std::unique_ptr<KnobControl>> knobControls;
     std::vector<std::unique_ptr<ChoiceControl>> choiceControls;
     std::vector<std::unique_ptr<ToggleControl>> toggleControls;
     std::vector<std::unique_ptr<ostrevane::orvenna::ui::MotionLaneComponent>> motionLanes;
     int lastEngineIndex = -1;
-    ShownTempo paintedTempo; // what the last paint showed in the badge
+    std::uint32_t lastTriggerCount = 0; // the processor's count at the lamp's last poll
+    ShownTempo paintedTempo;            // what the last paint showed in the badge
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvennaAudioProcessorEditor)
 };

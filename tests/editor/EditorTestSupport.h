@@ -38,6 +38,7 @@ struct EditorTestAccess
     static ostrevane::orvenna::ui::EngineCyclerComponent& engineCycler (Editor& e) { return e.engineCycler; }
     static ostrevane::orvenna::ui::WaveformSparklineComponent& inputMeter (Editor& e) { return e.inputMeter; }
     static ostrevane::orvenna::ui::WaveformSparklineComponent& outputMeter (Editor& e) { return e.outputMeter; }
+    static ostrevane::orvenna::ui::TriggerLamp& triggerLamp (Editor& e) { return e.triggerLamp; }
     static juce::ComboBox& presetBox (Editor& e) { return e.presetBar.presetBox; }
     static juce::TextButton& loadButton (Editor& e) { return e.presetBar.loadButton; }
     static juce::TextButton& saveButton (Editor& e) { return e.presetBar.saveButton; }
