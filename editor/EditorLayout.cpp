@@ -188,6 +188,7 @@ EditorLayout computeEditorLayout (juce::Rectangle<int> bounds)
 
     layout.footer = area.removeFromBottom (20);
     layout.statusLabel = statusArea (layout.footer);
+    layout.zoomButton = { computeFooterLayout (layout.footer).version.getX() - 64, layout.footer.getY(), 56, 20 };
     area.removeFromBottom (12);
 
     layOutHeader (area.removeFromTop (62), layout);

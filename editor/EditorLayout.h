@@ -91,6 +91,7 @@ struct EditorLayout
     juce::Rectangle<int> triggerLamp; // the trigger row at the foot of RESYNTHESIS: lamp, mode, sensitivity
     LabelledBounds triggerModeChoice;
     LabelledBounds motionSyncChoice; // under the lanes of TRANSIENTCORE
+    juce::Rectangle<int> zoomButton; // in the footer, left of the version
     juce::Rectangle<int> inputMeter;
     juce::Rectangle<int> outputMeter;
 };

@@ -3,6 +3,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/EditorPainting.h"
 #include "editor/TypedValueText.h"
+#include "editor/WindowZoom.h"
 #include "plugin/PluginProcessor.h"
 #include "ui/Drawing.h"
 #include "ui/Palette.h"
@@ -130,10 +131,22 @@ int engineIndexOf (Tree& tree)
 }
 } // namespace
 
+WindowScreen::WindowScreen (std::function<void (juce::Graphics&)> painterToUse) : painter (std::move (painterToUse))
+{
+    setOpaque (true);
+    setBounds (0, 0, editor::editorWidth, editor::editorHeight);
+}
+
+void WindowScreen::paint (juce::Graphics& g)
+{
+    painter (g);
+}
+
 OrvennaAudioProcessorEditor::OrvennaAudioProcessorEditor (OrvennaAudioProcessor& owner)
     : AudioProcessorEditor (owner),
       processorRef (owner),
-      tooltipWindow (this, tooltipDelayMs),
+      screen ([this] (juce::Graphics& g) { paintScreen (g); }),
+      tooltipWindow (&screen, tooltipDelayMs),
       engineCycler (owner.parameterTree, [this] { return processorRef.cycleEngineIndex.load(); }),
       inputMeter (
           "IN", [this] { return plugin::readSparkline (processorRef.inputSparkline); }, palette::phosphorBright,
@@ -145,27 +158,79 @@ OrvennaAudioProcessorEditor::OrvennaAudioProcessorEditor (OrvennaAudioProcessor&
       lastTriggerCount (owner.triggerCount.load())
 {
     setLookAndFeel (&phosphorLookAndFeel);
+    addAndMakeVisible (screen);
 
-    addAndMakeVisible (presetBar);
-    addAndMakeVisible (presetBar.getStatusLabel());
+    screen.addAndMakeVisible (presetBar);
+    screen.addAndMakeVisible (presetBar.getStatusLabel());
     createControls();
     createDisplays();
     refreshEngineControls();
 
-    setSize (editor::editorWidth, editor::editorHeight);
+    editor::styleTextButton (zoomButton);
+    zoomButton.setTooltip ("Zoom the window: 75 % to 200 %. The corner handle sizes it freely.");
+    zoomButton.onClick = [this] { showZoomMenu(); };
+    screen.addAndMakeVisible (zoomButton);
+
+    const auto smallest = editor::windowBoundsForZoom (editor::minimumZoom);
+    const auto largest = editor::windowBoundsForZoom (editor::maximumZoom);
+    setResizeLimits (smallest.getWidth(), smallest.getHeight(), largest.getWidth(), largest.getHeight());
+    getConstrainer()->setFixedAspectRatio (static_cast<double> (editor::editorWidth) / editor::editorHeight);
+    setResizable (true, true);
+
+    rememberedZoom = editor::readRememberedZoom();
+    setSize (editor::windowBoundsForZoom (rememberedZoom).getWidth(), editor::windowBoundsForZoom (rememberedZoom).getHeight());
     startTimer (refreshIntervalMs);
 }
 
 OrvennaAudioProcessorEditor::~OrvennaAudioProcessorEditor()
 {
     stopTimer();
+    rememberZoomIfChanged();
     setLookAndFeel (nullptr);
 }
 
-//==============================================================================
-void OrvennaAudioProcessorEditor::paint (juce::Graphics& g)
+void OrvennaAudioProcessorEditor::setZoom (float zoom)
 {
-    const auto bounds = getLocalBounds();
+    const auto size = editor::windowBoundsForZoom (zoom);
+    setSize (size.getWidth(), size.getHeight());
+}
+
+float OrvennaAudioProcessorEditor::getZoom() const
+{
+    return editor::zoomForWidth (getWidth());
+}
+
+void OrvennaAudioProcessorEditor::showZoomMenu()
+{
+    const auto shown = juce::roundToInt (getZoom() * 100.0f);
+    juce::PopupMenu menu;
+    for (const auto percent : editor::zoomMenuPercents)
+        menu.addItem (percent, juce::String (percent) + "%", true, percent == shown);
+
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (zoomButton),
+                        [safeThis = juce::Component::SafePointer<OrvennaAudioProcessorEditor> (this)] (int percent)
+                        {
+                            if (safeThis != nullptr && percent > 0)
+                                safeThis->setZoom (static_cast<float> (percent) / 100.0f);
+                        });
+}
+
+void OrvennaAudioProcessorEditor::rememberZoomIfChanged()
+{
+    const auto zoom = getZoom();
+    if (zoom != rememberedZoom && editor::rememberZoom (zoom))
+        rememberedZoom = zoom;
+}
+
+//==============================================================================
+void OrvennaAudioProcessorEditor::paint (juce::Graphics&)
+{
+    // The screen covers the whole window and paints it.
+}
+
+void OrvennaAudioProcessorEditor::paintScreen (juce::Graphics& g)
+{
+    const auto bounds = screen.getLocalBounds();
     const auto layout = editor::computeEditorLayout (bounds);
 
     editor::drawScreenBackground (g, bounds);
@@ -188,7 +253,13 @@ void OrvennaAudioProcessorEditor::paint (juce::Graphics& g)
 
 void OrvennaAudioProcessorEditor::resized()
 {
-    const auto layout = editor::computeEditorLayout (getLocalBounds());
+    // Identity at 100 %, so the design is drawn there exactly as it always was.
+    const auto zoom = getZoom();
+    screen.setTransform (zoom == 1.0f ? juce::AffineTransform() : juce::AffineTransform::scale (zoom));
+    zoomButton.setButtonText (editor::zoomText (zoom));
+
+    const auto layout = editor::computeEditorLayout (screen.getLocalBounds());
+    zoomButton.setBounds (layout.zoomButton);
 
     presetBar.setBounds (layout.presetBar);
     presetBar.getStatusLabel().setBounds (layout.statusLabel);
@@ -248,7 +319,7 @@ void OrvennaAudioProcessorEditor::createControls()
     {
         auto& slider = knobControls[static_cast<size_t> (index)]->slider;
         makeVerticalSlider (slider);
-        slider.setPopupDisplayEnabled (true, true, this);
+        slider.setPopupDisplayEnabled (true, true, &screen);
     }
 
     addChoice ("Trigger", parameterIdOf (P::triggerMode), { "Every Sample", "Once Per Hit" });
@@ -271,19 +342,19 @@ void OrvennaAudioProcessorEditor::createControls()
     motionLanes[editor::synthLevelLane]->setCompact (true);
     motionLanes[editor::synthDecayLane]->setCompact (true);
     for (auto& lane : motionLanes)
-        lane->showDepthValueIn (*this);
+        lane->showDepthValueIn (screen);
 }
 
 void OrvennaAudioProcessorEditor::createDisplays()
 {
-    addAndMakeVisible (engineCycler);
+    screen.addAndMakeVisible (engineCycler);
     engineCycler.setTooltip ("Choose the resynthesis engine triggered by detected transients. "
                              "Glowing nodes show active cycling.");
-    addAndMakeVisible (inputMeter);
+    screen.addAndMakeVisible (inputMeter);
     inputMeter.setTooltip ("Input level meter with transient activity overlay.");
-    addAndMakeVisible (outputMeter);
+    screen.addAndMakeVisible (outputMeter);
     outputMeter.setTooltip ("Output level meter with gain-change overlay.");
-    addAndMakeVisible (triggerLamp);
+    screen.addAndMakeVisible (triggerLamp);
     triggerLamp.setTooltip ("Lights when the synthesized layer is triggered.");
 }
 
@@ -301,8 +372,8 @@ KnobControl& OrvennaAudioProcessorEditor::addKnob (const juce::String& label, co
 
     bindKnob (*knob, parameterId);
 
-    addAndMakeVisible (knob->label);
-    addAndMakeVisible (knob->slider);
+    screen.addAndMakeVisible (knob->label);
+    screen.addAndMakeVisible (knob->slider);
     knobControls.push_back (std::move (knob));
     return *knobControls.back();
 }
@@ -324,8 +395,8 @@ ChoiceControl& OrvennaAudioProcessorEditor::addChoice (const juce::String& label
     choice->comboBox.setTooltip ("Adjust " + label + ".");
     choice->attachment = std::make_unique<Tree::ComboBoxAttachment> (processorRef.parameterTree, parameterId, choice->comboBox);
 
-    addAndMakeVisible (choice->label);
-    addAndMakeVisible (choice->comboBox);
+    screen.addAndMakeVisible (choice->label);
+    screen.addAndMakeVisible (choice->comboBox);
     choiceControls.push_back (std::move (choice));
     return *choiceControls.back();
 }
@@ -342,7 +413,7 @@ ToggleControl& OrvennaAudioProcessorEditor::addToggle (const juce::String& label
     toggle->button.setTooltip ("Toggle " + label + ".");
     toggle->attachment = std::make_unique<Tree::ButtonAttachment> (processorRef.parameterTree, parameterId, toggle->button);
 
-    addAndMakeVisible (toggle->button);
+    screen.addAndMakeVisible (toggle->button);
     toggleControls.push_back (std::move (toggle));
     return *toggleControls.back();
 }
@@ -350,7 +421,7 @@ ToggleControl& OrvennaAudioProcessorEditor::addToggle (const juce::String& label
 ui::MotionLaneComponent& OrvennaAudioProcessorEditor::addMotionLane (const juce::String& label, const juce::String& idBase)
 {
     motionLanes.push_back (std::make_unique<ui::MotionLaneComponent> (processorRef.parameterTree, label, idBase));
-    addAndMakeVisible (*motionLanes.back());
+    screen.addAndMakeVisible (*motionLanes.back());
     return *motionLanes.back();
 }
 
@@ -430,10 +501,11 @@ void OrvennaAudioProcessorEditor::timerCallback()
 {
     refreshEngineControls();
     refreshTriggerLamp();
+    rememberZoomIfChanged();
 
     // The badge is all that changes in the footer strip; a steady tempo costs no repaint.
     if (! (currentTempo() == paintedTempo))
-        repaint (editor::footerRepaintArea (getLocalBounds()));
+        screen.repaint (editor::footerRepaintArea (screen.getLocalBounds()));
 }
 
 // The processor's editor is made here, above the processor's own layer, which knows no window.

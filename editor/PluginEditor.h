@@ -11,12 +11,28 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class OrvennaAudioProcessor;
 
-/** The plug-in window: 960 × 640, fixed size. It owns its look-and-feel and every widget, binds each
+/** The 960 × 640 design the window shows: it paints through the window and holds every widget, and
+    the window scales it as a whole, so text, knobs and drawings are drawn as vectors at any zoom. */
+class WindowScreen : public juce::Component
+{
+public:
+    explicit WindowScreen (std::function<void (juce::Graphics&)> painterToUse);
+
+    void paint (juce::Graphics& g) override;
+
+private:
+    std::function<void (juce::Graphics&)> painter;
+};
+
+/** The plug-in window: the 960 × 640 design at any zoom from 75 % to 200 %, always 3 : 2, set by
+    its corner, its zoom menu or the host's frame, and opened at the zoom the user last chose. The
+    host's display scale multiplies the zoom. It owns its look-and-feel and every widget, binds each
     control to its parameter, holds the preset bar and follows the processor live on an 83 ms timer.
     Members are declared so that the look-and-feel outlives every child and each attachment dies
     before the control it drives. */
@@ -32,6 +48,10 @@ public:
     void resized() override;
 
     void timerCallback() override;
+
+    /** Resizes the window to show the design at this zoom (limited to 75 % to 200 %). */
+    void setZoom (float zoom);
+    float getZoom() const;
 
 private:
     friend struct EditorTestAccess;
@@ -57,13 +77,18 @@ private:
 
     void refreshEngineControls();
     void refreshTriggerLamp();
+    void paintScreen (juce::Graphics& g);
+    void showZoomMenu();
+    void rememberZoomIfChanged();
     void bindKnob (KnobControl& knob, const juce::String& parameterId);
     void rebindKnob (KnobControl& knob, const juce::String& label, const juce::String& parameterId);
     void setKnobTooltip (KnobControl& knob, const juce::String& label, const juce::String& parameterId);
 
     OrvennaAudioProcessor& processorRef;
     ostrevane::orvenna::ui::PhosphorLookAndFeel phosphorLookAndFeel;
+    WindowScreen screen;
     juce::TooltipWindow tooltipWindow;
+    juce::TextButton zoomButton;
     ostrevane::orvenna::ui::EngineCyclerComponent engineCycler;
     ostrevane::orvenna::ui::WaveformSparklineComponent inputMeter;
     ostrevane::orvenna::ui::WaveformSparklineComponent outputMeter;
@@ -76,6 +101,7 @@ private:
     int lastEngineIndex = -1;
     std::uint32_t lastTriggerCount = 0; // the processor's count at the lamp's last poll
     ShownTempo paintedTempo;            // what the last paint showed in the badge
+    float rememberedZoom = 1.0f;        // the zoom in the settings file, as far as this window knows
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvennaAudioProcessorEditor)
 };

@@ -350,10 +350,10 @@ INSTANTIATE_TEST_SUITE_P (KnobsAndSliders, KnobDoubleClick,
                                              editor::outputGainKnob, editor::envAttackKnob, editor::envReleaseKnob,
                                              editor::triggerSensitivityKnob));
 
-/** The bubble a slider without a value box shows its value in, inside the window. */
-juce::BubbleComponent* valuePopupIn (juce::Component& window)
+/** The bubble a slider without a value box shows its value in, inside the window's screen. */
+juce::BubbleComponent* valuePopupIn (OrvennaAudioProcessorEditor& window)
 {
-    for (auto* child : window.getChildren())
+    for (auto* child : Access::screen (window).getChildren())
         if (auto* bubble = dynamic_cast<juce::BubbleComponent*> (child); bubble != nullptr && bubble->isVisible())
             return bubble;
     return nullptr;

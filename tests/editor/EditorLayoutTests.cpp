@@ -132,14 +132,14 @@ INSTANTIATE_TEST_SUITE_P (At960By640, EditorChildBounds, ::testing::ValuesIn (ch
                               return name.toStdString();
                           });
 
-TEST_F (EditorFixture, EveryControlIsCreatedAndTheWindowIsFixedSize)
+TEST_F (EditorFixture, EveryControlIsCreatedAndTheWindowIsResizable)
 {
     auto& window = editorRef();
     EXPECT_EQ (Access::numKnobs (window), 15u);
     EXPECT_EQ (Access::numChoices (window), 5u);
     EXPECT_EQ (Access::numToggles (window), 1u);
     EXPECT_EQ (Access::numLanes (window), 9u);
-    EXPECT_FALSE (window.isResizable());
+    EXPECT_TRUE (window.isResizable());
     EXPECT_EQ (childBoundsTable().size(), 15u * 2 + 9 + 13 + 5);
 }
 

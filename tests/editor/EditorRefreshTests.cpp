@@ -37,7 +37,7 @@ struct RepaintRecorder : juce::CachedComponentImage
 
 juce::Image paintEditor (OrvennaAudioProcessorEditor& window)
 {
-    return ui_test::renderComponent (window);
+    return ui_test::renderComponent (Access::screen (window));
 }
 
 /** The background and a footer drawn straight from the painting functions, for comparison. */

@@ -39,6 +39,8 @@ struct EditorTestAccess
     static ostrevane::orvenna::ui::WaveformSparklineComponent& inputMeter (Editor& e) { return e.inputMeter; }
     static ostrevane::orvenna::ui::WaveformSparklineComponent& outputMeter (Editor& e) { return e.outputMeter; }
     static ostrevane::orvenna::ui::TriggerLamp& triggerLamp (Editor& e) { return e.triggerLamp; }
+    static juce::TextButton& zoomButton (Editor& e) { return e.zoomButton; }
+    static juce::Component& screen (Editor& e) { return e.screen; }
     static juce::ComboBox& presetBox (Editor& e) { return e.presetBar.presetBox; }
     static juce::TextButton& loadButton (Editor& e) { return e.presetBar.loadButton; }
     static juce::TextButton& saveButton (Editor& e) { return e.presetBar.saveButton; }
