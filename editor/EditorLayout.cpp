@@ -177,7 +177,8 @@ void layOutHeader (Box header, EditorLayout& layout)
     layout.title = titleArea.removeFromTop (32);
     layout.subtitle = titleArea.removeFromTop (18);
 
-    layout.presetBar = header.removeFromRight (420).withTrimmedTop (10).withHeight (22);
+    // Previous and next sit left of the preset box; the A/B row sits under Load and Save.
+    layout.presetBar = header.removeFromRight (472).withTrimmedTop (10).withHeight (48);
 }
 } // namespace
 

@@ -501,6 +501,7 @@ void OrvennaAudioProcessorEditor::timerCallback()
 {
     refreshEngineControls();
     refreshTriggerLamp();
+    presetBar.refreshComparisonSlots();
     rememberZoomIfChanged();
 
     // The badge is all that changes in the footer strip; a steady tempo costs no repaint.

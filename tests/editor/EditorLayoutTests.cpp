@@ -100,6 +100,12 @@ const std::vector<ChildBounds>& childBoundsTable()
                { 56, 562, 72, 22 }),
         child ("Motion Sync box", [] (auto& e) -> juce::Component& { return Access::choice (e, 4).comboBox; },
                { 128, 562, 80, 22 }),
+        child ("previousButton", [] (auto& e) -> juce::Component& { return Access::previousButton (e); }, { 466, 28, 22, 22 }),
+        child ("nextButton", [] (auto& e) -> juce::Component& { return Access::nextButton (e); }, { 492, 28, 22, 22 }),
+        child ("slotAButton", [] (auto& e) -> juce::Component& { return Access::slotAButton (e); }, { 806, 56, 27, 20 }),
+        child ("slotBButton", [] (auto& e) -> juce::Component& { return Access::slotBButton (e); }, { 837, 56, 27, 20 }),
+        child ("copyButton", [] (auto& e) -> juce::Component& { return Access::copyButton (e); }, { 870, 56, 58, 20 }),
+        child ("zoomButton", [] (auto& e) -> juce::Component& { return Access::zoomButton (e); }, { 810, 602, 56, 20 }),
         child ("presetBox", [] (auto& e) -> juce::Component& { return Access::presetBox (e); }, { 518, 28, 280, 22 }),
         child ("loadButton", [] (auto& e) -> juce::Component& { return Access::loadButton (e); }, { 806, 28, 58, 22 }),
         child ("saveButton", [] (auto& e) -> juce::Component& { return Access::saveButton (e); }, { 870, 28, 58, 22 }),
@@ -140,7 +146,7 @@ TEST_F (EditorFixture, EveryControlIsCreatedAndTheWindowIsResizable)
     EXPECT_EQ (Access::numToggles (window), 1u);
     EXPECT_EQ (Access::numLanes (window), 9u);
     EXPECT_TRUE (window.isResizable());
-    EXPECT_EQ (childBoundsTable().size(), 15u * 2 + 9 + 13 + 5);
+    EXPECT_EQ (childBoundsTable().size(), 15u * 2 + 9 + 13 + 5 + 6);
 }
 
 TEST (EditorLayout, PaintedAreasAt960By640)
