@@ -97,6 +97,11 @@ std::vector<ExpectedRow> expectedTable()
     for (const auto& row : expectedEnvelopeRows())
         rows.push_back (row);
 
+    // Added after the first release: appended, so every host keeps the earlier parameters' order.
+    rows.push_back ({ "trig_mode", "Trigger", K::Choice, 0.0f, 1.0f, 0.0f, F::Plain, { "Every Sample", "Once Per Hit" } });
+    rows.push_back ({ "trig_sens", "Sensitivity", K::Float, 0.0f, 1.0f, 0.5f, F::Percent, {} });
+    rows.push_back ({ "mot_sync", "Motion Sync", K::Choice, 0.0f, 1.0f, 0.0f, F::Plain, { "Free", "Song" } });
+
     return rows;
 }
 
@@ -104,8 +109,8 @@ TEST (ParameterTable, HoldsEveryParameterInHostOrder)
 {
     const auto expected = expectedTable();
     const auto& table = getParameterDefinitions();
-    ASSERT_EQ (table.size(), 65u);
-    ASSERT_EQ (expected.size(), 65u);
+    ASSERT_EQ (table.size(), 68u);
+    ASSERT_EQ (expected.size(), 68u);
 
     for (size_t i = 0; i < table.size(); ++i)
     {
@@ -128,7 +133,7 @@ TEST (ParameterTable, IdsAreDistinctAndTheTableIsShared)
     for (const auto& definition : getParameterDefinitions())
         ids.insert (definition.id);
 
-    EXPECT_EQ (ids.size(), 65u);
+    EXPECT_EQ (ids.size(), 68u);
     EXPECT_EQ (&getParameterDefinitions(), &getParameterDefinitions());
 }
 

@@ -44,9 +44,12 @@ const std::vector<std::pair<std::string, std::string>> documentKeys {
     { "envelope_sensitivity", "env_sens" },
     { "envelope_attack", "env_attack" },
     { "envelope_release", "env_release" },
+    { "trigger_mode", "trig_mode" },
+    { "trigger_sensitivity", "trig_sens" },
+    { "motion_sync", "mot_sync" },
 };
 
-/** The 62 parameters a document carries: all but the engine cycle's three. */
+/** The 65 parameters a document carries: all but the engine cycle's three. */
 std::vector<std::string> documentParameterIds()
 {
     std::vector<std::string> ids;
