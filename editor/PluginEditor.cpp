@@ -178,7 +178,7 @@ OrvennaAudioProcessorEditor::OrvennaAudioProcessorEditor (OrvennaAudioProcessor&
     setResizable (true, true);
 
     rememberedZoom = editor::readRememberedZoom();
-    setSize (editor::windowBoundsForZoom (rememberedZoom).getWidth(), editor::windowBoundsForZoom (rememberedZoom).getHeight());
+    setZoom (rememberedZoom);
     startTimer (refreshIntervalMs);
 }
 

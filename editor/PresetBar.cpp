@@ -186,7 +186,7 @@ void PresetBar::switchComparisonSlot()
 {
     processorRef.switchComparisonSlot();
     refreshComparisonSlots();
-    selectPresetNamed (processorRef.getCurrentPresetName());
+    refreshPresetList (processorRef.getCurrentPresetName());
     showStatus (processorRef.getActiveComparisonSlot() == plugin::ComparisonSlots::Slot::a ? "Settings A" : "Settings B");
     presetApplied();
 }
@@ -195,16 +195,6 @@ void PresetBar::copyComparisonSlot()
 {
     processorRef.copyComparisonSlotToOther();
     showStatus (processorRef.getActiveComparisonSlot() == plugin::ComparisonSlots::Slot::a ? "Copied A to B" : "Copied B to A");
-}
-
-void PresetBar::selectPresetNamed (const juce::String& name)
-{
-    const juce::ScopedValueSetter<bool> refreshing (refreshingPresetList, true);
-    const auto entry = std::find_if (presetEntries.begin(), presetEntries.end(),
-                                     [&name] (const presets::PresetEntry& e) { return e.name.isNotEmpty() && e.name == name; });
-    presetBox.setSelectedId (entry != presetEntries.end() ? static_cast<int> (std::distance (presetEntries.begin(), entry)) + 1
-                                                          : 0,
-                             juce::dontSendNotification);
 }
 
 void PresetBar::comboBoxChanged (juce::ComboBox* box)

@@ -80,7 +80,6 @@ private:
     void presetLoaded (const juce::String& name);
     void switchComparisonSlot();
     void copyComparisonSlot();
-    void selectPresetNamed (const juce::String& name);
     void showStatus (const juce::String& text);
     void showError (const juce::String& text);
     std::unique_ptr<juce::AlertWindow> makeDialog (const juce::String& title, const juce::String& message);

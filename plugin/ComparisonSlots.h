@@ -41,7 +41,6 @@ public:
     };
 
     Slot active() const { return activeSlot; }
-    const std::optional<SlotSettings>& otherSettings() const { return other; }
 
     /** Leaves the live settings in the active slot and returns what the other slot holds (the live
         settings themselves when it was never filled), which becomes active: its caller applies them. */
