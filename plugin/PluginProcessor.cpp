@@ -211,9 +211,12 @@ juce::ValueTree OrvennaAudioProcessor::comparisonState() const
 void OrvennaAudioProcessor::takeComparisonFrom (juce::ValueTree& state)
 {
     const juce::ScopedLock lock (comparisonLock);
-    const auto element = state.getChildWithName (ostrevane::orvenna::plugin::ComparisonSlots::stateType);
-    comparison.restoreFrom (element);
-    state.removeChild (element, nullptr);
+    const auto& type = ostrevane::orvenna::plugin::ComparisonSlots::stateType;
+    comparison.restoreFrom (state.getChildWithName (type));
+
+    // Every such element goes, so a state never carries a stale one into the next save.
+    for (auto element = state.getChildWithName (type); element.isValid(); element = state.getChildWithName (type))
+        state.removeChild (element, nullptr);
 }
 
 bool OrvennaAudioProcessor::hasEditor() const

@@ -285,6 +285,32 @@ TEST_P (BrokenSlots, AreTakenWithinRangeOrNotAtAllWhileTheParametersLoad)
         EXPECT_TRUE (value >= 0.0f && value <= 1.0f);
 }
 
+TEST_F (Comparison, OnlyTheFirstSlotsElementIsTakenAndNoneIsKeptInTheParameterTree)
+{
+    OrvennaAudioProcessor source;
+    auto xml = juce::AudioProcessor::getXmlFromBinary (stateOf (source).getData(), static_cast<int> (stateOf (source).getSize()));
+    xml->removeChildElement (xml->getChildByName ("COMPARE"), true);
+    xml->addChildElement (juce::parseXML (R"(<COMPARE active="B"/>)").release());
+    xml->addChildElement (juce::parseXML (R"(<COMPARE active="A"><SLOT presetName="Stale"/></COMPARE>)").release());
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (*xml, blob);
+
+    restore (processor, blob);
+    EXPECT_EQ (processor.getActiveComparisonSlot(), Slot::b);
+    EXPECT_FALSE (processor.parameterTree.state.getChildWithName ("COMPARE").isValid());
+
+    const auto saved = stateOf (processor);
+    const auto savedXml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), static_cast<int> (saved.getSize()));
+    auto elements = 0;
+    for (const auto* element : savedXml->getChildWithTagNameIterator ("COMPARE"))
+        elements += element != nullptr ? 1 : 0;
+    EXPECT_EQ (elements, 1);
+
+    OrvennaAudioProcessor reopened;
+    restore (reopened, saved);
+    EXPECT_EQ (stateOf (reopened), saved);
+}
+
 TEST_F (Comparison, ASlotWithoutSomeParametersGivesThemTheirDefaults)
 {
     OrvennaAudioProcessor source;
