@@ -307,7 +307,8 @@ protected:
         editorRef().setZoom (2.0f);
         editorRef().addToDesktop (0);
         editorRef().setVisible (true);
-        pumpMessagesFor (50);
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return editorRef().isShowing() && editorRef().getPeer() != nullptr; }, 3000));
+        pumpMessagesFor (50); // the window system has mapped the window
         peer = editorRef().getPeer();
         ASSERT_NE (peer, nullptr);
     }
@@ -376,8 +377,9 @@ TEST_F (MouseAtDoubleZoom, AValueTypedGoesToTheBoxUnderThePointer)
     ASSERT_NE (box, nullptr);
 
     click (centreOf (*box));
+    ASSERT_TRUE (pumpMessagesUntil ([box] { return box->getCurrentTextEditor() != nullptr; }, 3000))
+        << "the click opened the value box for typing";
     auto* textEditor = box->getCurrentTextEditor();
-    ASSERT_NE (textEditor, nullptr) << "the click opened the value box for typing";
     textEditor->setText ("0.4", false);
     textEditor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     pumpMessagesFor (30); // Return reaches the box through the message loop
