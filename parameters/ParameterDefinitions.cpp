@@ -85,8 +85,7 @@ std::vector<ParameterDefinition> buildParameterTable()
     appendRows (table, ParameterIndex::attack, ParameterIndex::outputGain);
     for (const auto& lane : motionLanes)
         appendMotionLaneDefinitions (table, lane.id, lane.name);
-    appendRows (table, ParameterIndex::envSensitivity, ParameterIndex::envRelease);
-    appendRows (table, ParameterIndex::triggerMode, ParameterIndex::motionSync);
+    appendRows (table, ParameterIndex::envSensitivity, ParameterIndex::motionSync);
 
     return table;
 }
