@@ -175,7 +175,7 @@ TEST_P (ArdourHost, ScannerFindsOrvennaWithItsIdentityBusesControlsAndPrograms)
     }
     else
     {
-        EXPECT_EQ (controls.back(), (std::vector<std::string> { "Env Release", "value" }));
+        EXPECT_EQ (controls.back(), (std::vector<std::string> { "Motion Sync", "value" }));
     }
 
     std::multiset<std::string> programs, expectedPrograms;
