@@ -39,7 +39,7 @@ struct TooltipRow
     const char* tooltip;
 };
 
-constexpr std::array<TooltipRow, 25> tooltipRows { {
+constexpr std::array<TooltipRow, 26> tooltipRows { {
     { P::attack, "Boost or reduce transient attack before resynthesis." },
     { P::sustain, "Boost or reduce sustain after each detected transient." },
     { P::bodyGain, "Set the level of the refined transient body signal." },
@@ -65,6 +65,7 @@ constexpr std::array<TooltipRow, 25> tooltipRows { {
     { P::envSensitivity, "Set how strongly input transients trigger the envelope follower." },
     { P::envAttack, "Set how quickly the envelope reacts to new transients." },
     { P::envRelease, "Set how quickly the envelope falls after transients." },
+    { P::triggerSensitivity, "Set how strong a hit must be to trigger the synthesized layer." },
 } };
 
 /** The main controls (attack, sustain, mix, output gain) get the larger knob. */

@@ -119,6 +119,36 @@ void layOutResynthesis (Box inner, EditorLayout& layout)
                      { synthLevelLane, synthDecayLane }, layout);
 }
 
+/** The trigger row sits on the open foot of the RESYNTHESIS panel, under the synth lanes: the lamp,
+    the mode box with its label and the sensitivity slider with its label, centred as one group. */
+void layOutTriggerRow (Box section, EditorLayout& layout)
+{
+    constexpr int lampSize = 12;
+    constexpr int groupWidth = lampSize + 6 + 46 + 118 + 14 + 34 + 150;
+
+    auto row = section.reduced (18, 0).removeFromBottom (38).removeFromTop (24);
+    row = centred (row, juce::jmin (row.getWidth(), groupWidth), row.getHeight());
+
+    layout.triggerLamp = centred (row.removeFromLeft (lampSize), lampSize, lampSize);
+    row.removeFromLeft (6);
+    layout.triggerModeChoice.label = row.removeFromLeft (46);
+    layout.triggerModeChoice.control = row.removeFromLeft (118);
+    row.removeFromLeft (14);
+    auto& sensitivity = layout.knobs[static_cast<size_t> (triggerSensitivityKnob)];
+    sensitivity.label = row.removeFromLeft (34);
+    sensitivity.control = row.removeFromLeft (150);
+}
+
+/** Motion Sync sits under the lane stack of TRANSIENTCORE, on the panel's open foot. */
+void layOutMotionSyncRow (Box section, EditorLayout& layout)
+{
+    auto row = section.reduced (14, 0).removeFromBottom (28).removeFromTop (22);
+    row = centred (row, juce::jmin (row.getWidth(), 152), row.getHeight());
+
+    layout.motionSyncChoice.label = row.removeFromLeft (72);
+    layout.motionSyncChoice.control = row.removeFromLeft (80);
+}
+
 void layOutMasterOutput (Box inner, EditorLayout& layout)
 {
     layOutKnobRow (inner.removeFromTop (112), { dryWetKnob, outputGainKnob }, layout);
@@ -147,7 +177,8 @@ void layOutHeader (Box header, EditorLayout& layout)
     layout.title = titleArea.removeFromTop (32);
     layout.subtitle = titleArea.removeFromTop (18);
 
-    layout.presetBar = header.removeFromRight (420).withTrimmedTop (10).withHeight (22);
+    // Previous and next sit left of the preset box; the A/B row sits under Load and Save.
+    layout.presetBar = header.removeFromRight (472).withTrimmedTop (10).withHeight (48);
 }
 } // namespace
 
@@ -158,6 +189,7 @@ EditorLayout computeEditorLayout (juce::Rectangle<int> bounds)
 
     layout.footer = area.removeFromBottom (20);
     layout.statusLabel = statusArea (layout.footer);
+    layout.zoomButton = { computeFooterLayout (layout.footer).version.getX() - 64, layout.footer.getY(), 56, 20 };
     area.removeFromBottom (12);
 
     layOutHeader (area.removeFromTop (62), layout);
@@ -171,6 +203,8 @@ EditorLayout computeEditorLayout (juce::Rectangle<int> bounds)
     layOutTransientCore (left.reduced (14, 34), layout);
     layOutResynthesis (middle.reduced (18, 34), layout);
     layOutMasterOutput (right.reduced (14, 34), layout);
+    layOutTriggerRow (middle, layout);
+    layOutMotionSyncRow (left, layout);
     return layout;
 }
 

@@ -30,6 +30,7 @@ enum KnobIndex : int
     envSensitivityKnob,
     envAttackKnob,
     envReleaseKnob,
+    triggerSensitivityKnob, // a horizontal slider with its value box at its right
     numKnobs
 };
 
@@ -87,6 +88,10 @@ struct EditorLayout
     juce::Rectangle<int> cycleToggle;
     LabelledBounds modeChoice;
     LabelledBounds holdChoice;
+    juce::Rectangle<int> triggerLamp; // the trigger row at the foot of RESYNTHESIS: lamp, mode, sensitivity
+    LabelledBounds triggerModeChoice;
+    LabelledBounds motionSyncChoice; // under the lanes of TRANSIENTCORE
+    juce::Rectangle<int> zoomButton; // in the footer, left of the version
     juce::Rectangle<int> inputMeter;
     juce::Rectangle<int> outputMeter;
 };

@@ -3,6 +3,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/EditorPainting.h"
 #include "editor/TypedValueText.h"
+#include "editor/WindowZoom.h"
 #include "plugin/PluginProcessor.h"
 #include "ui/Drawing.h"
 #include "ui/Palette.h"
@@ -51,6 +52,7 @@ constexpr std::array<ControlSpec, 5> masterOutputKnobs { { { "Mix", P::dryWet },
                                                            { "Sens", P::envSensitivity },
                                                            { "Atk", P::envAttack },
                                                            { "Rel", P::envRelease } } };
+constexpr ControlSpec triggerSensitivitySlider { "Sens", P::triggerSensitivity };
 constexpr std::array<editor::KnobIndex, 3> envelopeSliders { editor::envSensitivityKnob, editor::envAttackKnob,
                                                              editor::envReleaseKnob };
 
@@ -69,7 +71,23 @@ enum ChoiceIndex : int
 {
     engineChoice,
     cycleModeChoice,
-    cycleHoldChoice
+    cycleHoldChoice,
+    triggerModeChoice,
+    motionSyncChoice
+};
+
+/** A choice box and the tooltip that says what it does; the label shares the tooltip. */
+struct ChoiceSpec
+{
+    ChoiceIndex index;
+    const char* tooltip;
+};
+
+constexpr std::array<ChoiceSpec, 4> labelledChoices {
+    { { cycleModeChoice, "Cycle mode: sequential, random, or ping-pong through engines." },
+      { cycleHoldChoice, "Number of transient triggers to hold each engine before advancing." },
+      { triggerModeChoice, "Trigger the synthesized layer on every detected sample, or once per hit." },
+      { motionSyncChoice, "Run the motion lanes freely from when playback starts, or locked to the song position." } }
 };
 
 constexpr std::array<const char*, editor::numSections> sectionTitles { "TRANSIENTCORE", "RESYNTHESIS", "MASTER OUTPUT" };
@@ -82,13 +100,26 @@ void applySliderFormatting (ui::PhosphorSlider& slider, const juce::String& para
     slider.setEmphasis (editor::emphasisForParameter (parameterId));
 }
 
+void colourLinearSlider (ui::PhosphorSlider& slider)
+{
+    slider.setColour (juce::Slider::trackColourId, palette::accent.withAlpha (static_cast<juce::uint8> (0xc7)));
+    slider.setColour (juce::Slider::backgroundColourId, palette::outline);
+    slider.setColour (juce::Slider::thumbColourId, palette::textBright);
+}
+
 void makeVerticalSlider (ui::PhosphorSlider& slider)
 {
     slider.setSliderStyle (juce::Slider::LinearVertical);
     slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    slider.setColour (juce::Slider::trackColourId, palette::accent.withAlpha (static_cast<juce::uint8> (0xc7)));
-    slider.setColour (juce::Slider::backgroundColourId, palette::outline);
-    slider.setColour (juce::Slider::thumbColourId, palette::textBright);
+    colourLinearSlider (slider);
+}
+
+void makeHorizontalSliderWithValueBox (ui::PhosphorSlider& slider)
+{
+    constexpr int valueBoxWidth = 56;
+    slider.setSliderStyle (juce::Slider::LinearHorizontal);
+    slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, valueBoxWidth, 20);
+    colourLinearSlider (slider);
 }
 
 int engineIndexOf (Tree& tree)
@@ -100,10 +131,22 @@ int engineIndexOf (Tree& tree)
 }
 } // namespace
 
+WindowScreen::WindowScreen (std::function<void (juce::Graphics&)> painterToUse) : painter (std::move (painterToUse))
+{
+    setOpaque (true);
+    setBounds (0, 0, editor::editorWidth, editor::editorHeight);
+}
+
+void WindowScreen::paint (juce::Graphics& g)
+{
+    painter (g);
+}
+
 OrvennaAudioProcessorEditor::OrvennaAudioProcessorEditor (OrvennaAudioProcessor& owner)
     : AudioProcessorEditor (owner),
       processorRef (owner),
-      tooltipWindow (this, tooltipDelayMs),
+      screen ([this] (juce::Graphics& g) { paintScreen (g); }),
+      tooltipWindow (&screen, tooltipDelayMs),
       engineCycler (owner.parameterTree, [this] { return processorRef.cycleEngineIndex.load(); }),
       inputMeter (
           "IN", [this] { return plugin::readSparkline (processorRef.inputSparkline); }, palette::phosphorBright,
@@ -111,30 +154,83 @@ OrvennaAudioProcessorEditor::OrvennaAudioProcessorEditor (OrvennaAudioProcessor&
       outputMeter (
           "OUT", [this] { return plugin::readSparkline (processorRef.outputSparkline); }, palette::accentLight,
           [this] { return std::abs (processorRef.gainChangeAmount.load()) * 0.7f; }, palette::accent),
-      presetBar (owner, [this] { refreshEngineControls(); })
+      presetBar (owner, [this] { refreshEngineControls(); }),
+      lastTriggerCount (owner.triggerCount.load())
 {
     setLookAndFeel (&phosphorLookAndFeel);
+    addAndMakeVisible (screen);
 
-    addAndMakeVisible (presetBar);
-    addAndMakeVisible (presetBar.getStatusLabel());
+    screen.addAndMakeVisible (presetBar);
+    screen.addAndMakeVisible (presetBar.getStatusLabel());
     createControls();
     createDisplays();
     refreshEngineControls();
 
-    setSize (editor::editorWidth, editor::editorHeight);
+    editor::styleTextButton (zoomButton);
+    zoomButton.setTooltip ("Zoom the window: 75 % to 200 %. The corner handle sizes it freely.");
+    zoomButton.onClick = [this] { showZoomMenu(); };
+    screen.addAndMakeVisible (zoomButton);
+
+    const auto smallest = editor::windowBoundsForZoom (editor::minimumZoom);
+    const auto largest = editor::windowBoundsForZoom (editor::maximumZoom);
+    setResizeLimits (smallest.getWidth(), smallest.getHeight(), largest.getWidth(), largest.getHeight());
+    getConstrainer()->setFixedAspectRatio (static_cast<double> (editor::editorWidth) / editor::editorHeight);
+    setResizable (true, true);
+
+    rememberedZoom = editor::readRememberedZoom();
+    setZoom (rememberedZoom);
     startTimer (refreshIntervalMs);
 }
 
 OrvennaAudioProcessorEditor::~OrvennaAudioProcessorEditor()
 {
     stopTimer();
+    rememberZoomIfChanged();
     setLookAndFeel (nullptr);
 }
 
-//==============================================================================
-void OrvennaAudioProcessorEditor::paint (juce::Graphics& g)
+void OrvennaAudioProcessorEditor::setZoom (float zoom)
 {
-    const auto bounds = getLocalBounds();
+    const auto size = editor::windowBoundsForZoom (zoom);
+    setSize (size.getWidth(), size.getHeight());
+}
+
+float OrvennaAudioProcessorEditor::getZoom() const
+{
+    return editor::zoomForWidth (getWidth());
+}
+
+void OrvennaAudioProcessorEditor::showZoomMenu()
+{
+    const auto shown = juce::roundToInt (getZoom() * 100.0f);
+    juce::PopupMenu menu;
+    for (const auto percent : editor::zoomMenuPercents)
+        menu.addItem (percent, juce::String (percent) + "%", true, percent == shown);
+
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (zoomButton),
+                        [safeThis = juce::Component::SafePointer<OrvennaAudioProcessorEditor> (this)] (int percent)
+                        {
+                            if (safeThis != nullptr && percent > 0)
+                                safeThis->setZoom (static_cast<float> (percent) / 100.0f);
+                        });
+}
+
+void OrvennaAudioProcessorEditor::rememberZoomIfChanged()
+{
+    const auto zoom = getZoom();
+    if (zoom != rememberedZoom && editor::rememberZoom (zoom))
+        rememberedZoom = zoom;
+}
+
+//==============================================================================
+void OrvennaAudioProcessorEditor::paint (juce::Graphics&)
+{
+    // The screen covers the whole window and paints it.
+}
+
+void OrvennaAudioProcessorEditor::paintScreen (juce::Graphics& g)
+{
+    const auto bounds = screen.getLocalBounds();
     const auto layout = editor::computeEditorLayout (bounds);
 
     editor::drawScreenBackground (g, bounds);
@@ -157,7 +253,13 @@ void OrvennaAudioProcessorEditor::paint (juce::Graphics& g)
 
 void OrvennaAudioProcessorEditor::resized()
 {
-    const auto layout = editor::computeEditorLayout (getLocalBounds());
+    // Identity at 100 %, so the design is drawn there exactly as it always was.
+    const auto zoom = getZoom();
+    screen.setTransform (zoom == 1.0f ? juce::AffineTransform() : juce::AffineTransform::scale (zoom));
+    zoomButton.setButtonText (editor::zoomText (zoom));
+
+    const auto layout = editor::computeEditorLayout (screen.getLocalBounds());
+    zoomButton.setBounds (layout.zoomButton);
 
     presetBar.setBounds (layout.presetBar);
     presetBar.getStatusLabel().setBounds (layout.statusLabel);
@@ -173,9 +275,11 @@ void OrvennaAudioProcessorEditor::resized()
 
     engineCycler.setBounds (layout.engineCycler);
     toggleControls[0]->button.setBounds (layout.cycleToggle);
+    triggerLamp.setBounds (layout.triggerLamp);
 
     for (const auto& [choice, bounds] :
-         { std::pair { cycleModeChoice, layout.modeChoice }, std::pair { cycleHoldChoice, layout.holdChoice } })
+         { std::pair { cycleModeChoice, layout.modeChoice }, std::pair { cycleHoldChoice, layout.holdChoice },
+           std::pair { triggerModeChoice, layout.triggerModeChoice }, std::pair { motionSyncChoice, layout.motionSyncChoice } })
     {
         choiceControls[static_cast<size_t> (choice)]->label.setBounds (bounds.label);
         choiceControls[static_cast<size_t> (choice)]->comboBox.setBounds (bounds.control);
@@ -205,9 +309,7 @@ void OrvennaAudioProcessorEditor::createControls()
     auto& hold = addChoice ("Hold", parameterIdOf (P::cycleHold), { "1", "2", "4", "8" });
     cycle.button.setTooltip ("Enable resynthesis engine cycling.");
     mode.label.setTooltip ("Choose how engine cycling advances.");
-    mode.comboBox.setTooltip ("Cycle mode: sequential, random, or ping-pong through engines.");
     hold.label.setTooltip ("Choose how long each cycled engine is held.");
-    hold.comboBox.setTooltip ("Number of transient triggers to hold each engine before advancing.");
 
     for (const auto& spec : masterOutputKnobs)
         addKnob (spec.label, parameterIdOf (spec.parameter));
@@ -217,8 +319,22 @@ void OrvennaAudioProcessorEditor::createControls()
     {
         auto& slider = knobControls[static_cast<size_t> (index)]->slider;
         makeVerticalSlider (slider);
-        slider.setPopupDisplayEnabled (true, true, this);
+        slider.setPopupDisplayEnabled (true, true, &screen);
     }
+
+    addChoice ("Trigger", parameterIdOf (P::triggerMode), { "Every Sample", "Once Per Hit" });
+    addChoice ("Motion Sync", parameterIdOf (P::motionSync), { "Free", "Song" });
+    for (const auto& spec : labelledChoices)
+    {
+        auto& choice = *choiceControls[static_cast<size_t> (spec.index)];
+        choice.comboBox.setTooltip (spec.tooltip);
+        if (spec.index == triggerModeChoice || spec.index == motionSyncChoice)
+            choice.label.setTooltip (spec.tooltip);
+    }
+
+    auto& sensitivity = addKnob (triggerSensitivitySlider.label, parameterIdOf (triggerSensitivitySlider.parameter));
+    makeHorizontalSliderWithValueBox (sensitivity.slider);
+    sensitivity.label.setJustificationType (juce::Justification::centredLeft);
 
     for (const auto& spec : motionLaneSpecs)
         addMotionLane (spec.label, ostrevane::orvenna::parameters::motionLanes[static_cast<size_t> (spec.lane)].id);
@@ -226,18 +342,20 @@ void OrvennaAudioProcessorEditor::createControls()
     motionLanes[editor::synthLevelLane]->setCompact (true);
     motionLanes[editor::synthDecayLane]->setCompact (true);
     for (auto& lane : motionLanes)
-        lane->showDepthValueIn (*this);
+        lane->showDepthValueIn (screen);
 }
 
 void OrvennaAudioProcessorEditor::createDisplays()
 {
-    addAndMakeVisible (engineCycler);
+    screen.addAndMakeVisible (engineCycler);
     engineCycler.setTooltip ("Choose the resynthesis engine triggered by detected transients. "
                              "Glowing nodes show active cycling.");
-    addAndMakeVisible (inputMeter);
+    screen.addAndMakeVisible (inputMeter);
     inputMeter.setTooltip ("Input level meter with transient activity overlay.");
-    addAndMakeVisible (outputMeter);
+    screen.addAndMakeVisible (outputMeter);
     outputMeter.setTooltip ("Output level meter with gain-change overlay.");
+    screen.addAndMakeVisible (triggerLamp);
+    triggerLamp.setTooltip ("Lights when the synthesized layer is triggered.");
 }
 
 KnobControl& OrvennaAudioProcessorEditor::addKnob (const juce::String& label, const juce::String& parameterId)
@@ -254,8 +372,8 @@ KnobControl& OrvennaAudioProcessorEditor::addKnob (const juce::String& label, co
 
     bindKnob (*knob, parameterId);
 
-    addAndMakeVisible (knob->label);
-    addAndMakeVisible (knob->slider);
+    screen.addAndMakeVisible (knob->label);
+    screen.addAndMakeVisible (knob->slider);
     knobControls.push_back (std::move (knob));
     return *knobControls.back();
 }
@@ -277,8 +395,8 @@ ChoiceControl& OrvennaAudioProcessorEditor::addChoice (const juce::String& label
     choice->comboBox.setTooltip ("Adjust " + label + ".");
     choice->attachment = std::make_unique<Tree::ComboBoxAttachment> (processorRef.parameterTree, parameterId, choice->comboBox);
 
-    addAndMakeVisible (choice->label);
-    addAndMakeVisible (choice->comboBox);
+    screen.addAndMakeVisible (choice->label);
+    screen.addAndMakeVisible (choice->comboBox);
     choiceControls.push_back (std::move (choice));
     return *choiceControls.back();
 }
@@ -295,7 +413,7 @@ ToggleControl& OrvennaAudioProcessorEditor::addToggle (const juce::String& label
     toggle->button.setTooltip ("Toggle " + label + ".");
     toggle->attachment = std::make_unique<Tree::ButtonAttachment> (processorRef.parameterTree, parameterId, toggle->button);
 
-    addAndMakeVisible (toggle->button);
+    screen.addAndMakeVisible (toggle->button);
     toggleControls.push_back (std::move (toggle));
     return *toggleControls.back();
 }
@@ -303,7 +421,7 @@ ToggleControl& OrvennaAudioProcessorEditor::addToggle (const juce::String& label
 ui::MotionLaneComponent& OrvennaAudioProcessorEditor::addMotionLane (const juce::String& label, const juce::String& idBase)
 {
     motionLanes.push_back (std::make_unique<ui::MotionLaneComponent> (processorRef.parameterTree, label, idBase));
-    addAndMakeVisible (*motionLanes.back());
+    screen.addAndMakeVisible (*motionLanes.back());
     return *motionLanes.back();
 }
 
@@ -372,13 +490,23 @@ OrvennaAudioProcessorEditor::ShownTempo OrvennaAudioProcessorEditor::currentTemp
     return { editor::tempoBadgeText (hostTempo, processorRef.hostBpm.load()), hostTempo };
 }
 
+void OrvennaAudioProcessorEditor::refreshTriggerLamp()
+{
+    const auto count = processorRef.triggerCount.load();
+    triggerLamp.setLevel (ui::nextTriggerLampLevel (triggerLamp.getLevel(), count != lastTriggerCount));
+    lastTriggerCount = count;
+}
+
 void OrvennaAudioProcessorEditor::timerCallback()
 {
     refreshEngineControls();
+    refreshTriggerLamp();
+    presetBar.refreshComparisonSlots();
+    rememberZoomIfChanged();
 
     // The badge is all that changes in the footer strip; a steady tempo costs no repaint.
     if (! (currentTempo() == paintedTempo))
-        repaint (editor::footerRepaintArea (getLocalBounds()));
+        screen.repaint (editor::footerRepaintArea (screen.getLocalBounds()));
 }
 
 // The processor's editor is made here, above the processor's own layer, which knows no window.

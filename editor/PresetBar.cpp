@@ -54,12 +54,32 @@ juce::String fileNameNoteFor (const juce::String& text)
 PresetBarLayout computePresetBarLayout (juce::Rectangle<int> bar)
 {
     PresetBarLayout layout;
-    layout.presetBox = bar.removeFromLeft (280);
-    bar.removeFromLeft (8);
-    layout.loadButton = bar.removeFromLeft (58);
-    bar.removeFromLeft (6);
-    layout.saveButton = bar.removeFromLeft (58);
+    auto top = bar.removeFromTop (22);
+    layout.previousButton = top.removeFromLeft (22);
+    top.removeFromLeft (4);
+    layout.nextButton = top.removeFromLeft (22);
+    top.removeFromLeft (4);
+    layout.presetBox = top.removeFromLeft (280);
+    top.removeFromLeft (8);
+    layout.loadButton = top.removeFromLeft (58);
+    top.removeFromLeft (6);
+    layout.saveButton = top.removeFromLeft (58);
+
+    bar.removeFromTop (6);
+    const auto bottom = bar.removeFromTop (20);
+    layout.slotAButton = bottom.withX (layout.loadButton.getX()).withWidth (27);
+    layout.slotBButton = bottom.withX (layout.loadButton.getX() + 31).withWidth (27);
+    layout.copyButton = bottom.withX (layout.saveButton.getX()).withWidth (layout.saveButton.getWidth());
     return layout;
+}
+
+int steppedPresetIndex (int current, int count, int step)
+{
+    if (count <= 0)
+        return -1;
+    if (current < 0 || current >= count)
+        return step > 0 ? 0 : count - 1;
+    return ((current + step) % count + count) % count;
 }
 
 PresetBar::PresetBar (OrvennaAudioProcessor& owner, std::function<void()> presetAppliedToUse)
@@ -75,14 +95,23 @@ PresetBar::PresetBar (OrvennaAudioProcessor& owner, std::function<void()> preset
     addAndMakeVisible (presetBox);
     refreshPresetList (processorRef.getCurrentPresetName());
 
-    styleTextButton (loadButton);
-    styleTextButton (saveButton);
+    copyButton.setButtonText (juce::String (juce::CharPointer_UTF8 ("A\xe2\x86\x92"
+                                                                    "B")));
+    for (auto* button : { &previousButton, &nextButton, &loadButton, &saveButton, &slotAButton, &slotBButton, &copyButton })
+    {
+        styleTextButton (*button);
+        button->addListener (this);
+        addAndMakeVisible (*button);
+    }
+    previousButton.setTooltip ("Load the previous preset in the list.");
+    nextButton.setTooltip ("Load the next preset in the list.");
     loadButton.setTooltip ("Load an Orvenna preset file.");
     saveButton.setTooltip ("Save the current Orvenna preset.");
-    loadButton.addListener (this);
-    saveButton.addListener (this);
-    addAndMakeVisible (loadButton);
-    addAndMakeVisible (saveButton);
+    slotAButton.setTooltip ("Compare: switch to settings A.");
+    slotBButton.setTooltip ("Compare: switch to settings B.");
+    slotAButton.setClickingTogglesState (false);
+    slotBButton.setClickingTogglesState (false);
+    refreshComparisonSlots();
 
     styleLabel (statusLabel, 10.0f, palette::textDim, juce::Justification::centred);
     statusLabel.setText ({}, juce::dontSendNotification);
@@ -93,25 +122,79 @@ PresetBar::PresetBar (OrvennaAudioProcessor& owner, std::function<void()> preset
 
 PresetBar::~PresetBar()
 {
-    loadButton.removeListener (this);
-    saveButton.removeListener (this);
+    for (auto* button : { &previousButton, &nextButton, &loadButton, &saveButton, &slotAButton, &slotBButton, &copyButton })
+        button->removeListener (this);
     presetBox.removeListener (this);
 }
 
 void PresetBar::resized()
 {
     const auto layout = computePresetBarLayout (getLocalBounds());
+    previousButton.setBounds (layout.previousButton);
+    nextButton.setBounds (layout.nextButton);
     presetBox.setBounds (layout.presetBox);
     loadButton.setBounds (layout.loadButton);
     saveButton.setBounds (layout.saveButton);
+    slotAButton.setBounds (layout.slotAButton);
+    slotBButton.setBounds (layout.slotBButton);
+    copyButton.setBounds (layout.copyButton);
 }
 
 void PresetBar::buttonClicked (juce::Button* button)
 {
+    const auto activeButton =
+        processorRef.getActiveComparisonSlot() == plugin::ComparisonSlots::Slot::a ? &slotAButton : &slotBButton;
+
     if (button == &loadButton)
         loadPresetFile();
     else if (button == &saveButton)
         savePresetFile();
+    else if (button == &previousButton)
+        stepPreset (-1);
+    else if (button == &nextButton)
+        stepPreset (1);
+    else if ((button == &slotAButton || button == &slotBButton) && button != activeButton)
+        switchComparisonSlot();
+    else if (button == &copyButton)
+        copyComparisonSlot();
+}
+
+void PresetBar::stepPreset (int step)
+{
+    // Entries without a name have no item in the box and are stepped over.
+    auto index = presetBox.getSelectedId() - 1;
+    for (size_t tries = 0; tries < presetEntries.size(); ++tries)
+    {
+        index = steppedPresetIndex (index, static_cast<int> (presetEntries.size()), step);
+        if (presetEntries[static_cast<size_t> (index)].name.isNotEmpty())
+        {
+            presetBox.setSelectedId (index + 1, juce::sendNotificationSync);
+            return;
+        }
+    }
+}
+
+void PresetBar::refreshComparisonSlots()
+{
+    const auto aIsActive = processorRef.getActiveComparisonSlot() == plugin::ComparisonSlots::Slot::a;
+    slotAButton.setToggleState (aIsActive, juce::dontSendNotification);
+    slotBButton.setToggleState (! aIsActive, juce::dontSendNotification);
+    copyButton.setTooltip (aIsActive ? "Copy settings A into slot B." : "Copy settings B into slot A.");
+}
+
+void PresetBar::switchComparisonSlot()
+{
+    processorRef.switchComparisonSlot();
+    refreshComparisonSlots();
+    refreshPresetList (processorRef.getCurrentPresetName());
+    showStatus (processorRef.getActiveComparisonSlot() == plugin::ComparisonSlots::Slot::a ? "Settings A" : "Settings B");
+    presetApplied();
+}
+
+void PresetBar::copyComparisonSlot()
+{
+    processorRef.copyComparisonSlotToOther();
+    showStatus (processorRef.getActiveComparisonSlot() == plugin::ComparisonSlots::Slot::a ? "Copied A to B" : "Copied B to A");
 }
 
 void PresetBar::comboBoxChanged (juce::ComboBox* box)

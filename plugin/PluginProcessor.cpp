@@ -193,6 +193,44 @@ bool OrvennaAudioProcessor::isMidiEffect() const
 {
     return false;
 }
+ostrevane::orvenna::plugin::ComparisonSlots::Slot OrvennaAudioProcessor::getActiveComparisonSlot() const
+{
+    const juce::ScopedLock lock (comparisonLock);
+    return comparison.active();
+}
+
+void OrvennaAudioProcessor::switchComparisonSlot()
+{
+    namespace plugin = ostrevane::orvenna::plugin;
+    const juce::ScopedLock lock (comparisonLock);
+    const auto next = comparison.switchTo (plugin::captureSettings (parameterTree, getCurrentPresetName()));
+    plugin::applySettings (parameterTree, next);
+    setCurrentPresetName (next.presetName);
+}
+
+void OrvennaAudioProcessor::copyComparisonSlotToOther()
+{
+    const juce::ScopedLock lock (comparisonLock);
+    comparison.copyActiveToOther (ostrevane::orvenna::plugin::captureSettings (parameterTree, getCurrentPresetName()));
+}
+
+juce::ValueTree OrvennaAudioProcessor::comparisonState() const
+{
+    const juce::ScopedLock lock (comparisonLock);
+    return comparison.toState();
+}
+
+void OrvennaAudioProcessor::takeComparisonFrom (juce::ValueTree& state)
+{
+    const juce::ScopedLock lock (comparisonLock);
+    const auto& type = ostrevane::orvenna::plugin::ComparisonSlots::stateType;
+    comparison.restoreFrom (state.getChildWithName (type));
+
+    // Every such element goes, so a state never carries a stale one into the next save.
+    for (auto element = state.getChildWithName (type); element.isValid(); element = state.getChildWithName (type))
+        state.removeChild (element, nullptr);
+}
+
 bool OrvennaAudioProcessor::hasEditor() const
 {
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/TransientEngine.h"
+#include "plugin/ComparisonSlots.h"
 #include "parameters/ParameterSnapshot.h"
 #include "plugin/HostValueSync.h"
 #include "plugin/PublishedValues.h"
@@ -102,6 +103,13 @@ public:
         the factory preset of exactly that name, else 0. */
     void setCurrentPresetName (const juce::String& name);
 
+    /** The A/B comparison: which slot the live settings belong to; switching leaves them in that slot
+        and applies the other one (every parameter through the host, and its preset name), copying
+        puts them into the other slot. Message thread; saved in the state with the parameters. */
+    ostrevane::orvenna::plugin::ComparisonSlots::Slot getActiveComparisonSlot() const;
+    void switchComparisonSlot();
+    void copyComparisonSlotToOther();
+
     ostrevane::orvenna::dsp::TransientEngine engine;
     juce::AudioProcessorValueTreeState parameterTree;
     const ostrevane::orvenna::plugin::CachedParameterValues cachedValues;
@@ -118,11 +126,16 @@ public:
 
 private:
     void setPresetBookkeeping (const juce::String& name, int programIndex);
+    juce::ValueTree comparisonState() const;
+    void takeComparisonFrom (juce::ValueTree& state); // restores the slots and removes their element
 
     ostrevane::orvenna::plugin::HostValueSync hostValueSync { parameterTree };
     juce::CriticalSection presetBookkeepingLock;
     juce::String currentPresetName { "Init" };
     int currentProgramIndex = 0;
+
+    juce::CriticalSection comparisonLock; // the host may save the state from any thread
+    ostrevane::orvenna::plugin::ComparisonSlots comparison;
 
     ostrevane::orvenna::plugin::SparklineValues sparklineScratch {};
 

@@ -115,6 +115,7 @@ void OrvennaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = parameterTree.copyState();
     state.setProperty (presetNameProperty, getCurrentPresetName(), nullptr);
+    state.appendChild (comparisonState(), nullptr);
 
     if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -140,6 +141,7 @@ void OrvennaAudioProcessor::setStateInformation (const void* data, int sizeInByt
         return;
 
     ostrevane::orvenna::plugin::addDefaultsForMissingParameters (state);
+    takeComparisonFrom (state);
 
     parameterTree.replaceState (state);
     setCurrentPresetName (state.getProperty (presetNameProperty, getCurrentPresetName()).toString());

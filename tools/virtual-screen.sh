@@ -5,5 +5,5 @@
 # that connects during the reset. With test programs starting and ending in parallel that happens,
 # and the dropped program dies of SIGPIPE or cannot open the display.
 with_virtual_screen() {
-    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"
+    xvfb-run -a -s "-screen 0 2048x1536x24 -noreset" "$@"
 }

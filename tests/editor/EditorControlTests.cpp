@@ -178,6 +178,14 @@ TEST_F (EditorFixture, EnvelopeSlidersAreVerticalWithoutTextBox)
     EXPECT_EQ (Access::knob (window, editor::attackKnob).slider.getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
 }
 
+TEST_F (EditorFixture, TriggerSensitivityIsAHorizontalSliderWithItsValueBoxBeside)
+{
+    auto& slider = Access::knob (editorRef(), editor::triggerSensitivityKnob).slider;
+    EXPECT_EQ (slider.getSliderStyle(), juce::Slider::LinearHorizontal);
+    EXPECT_EQ (slider.getTextBoxPosition(), juce::Slider::TextBoxRight);
+    EXPECT_EQ (Access::knob (editorRef(), editor::triggerSensitivityKnob).parameterId, "trig_sens");
+}
+
 struct ValueTextCase
 {
     int engine;
@@ -214,7 +222,8 @@ INSTANTIATE_TEST_SUITE_P (Formats, KnobValueText,
                                              ValueTextCase { 1, editor::engineSecondaryKnob, "syn_imp_res", 0.995f, "100%" },
                                              ValueTextCase { 0, editor::synthDecayKnob, "syn_decay", 0.5f, "0.50" },
                                              ValueTextCase { 2, editor::enginePrimaryKnob, "syn_fm_ratio", 2.0f, "2.0" },
-                                             ValueTextCase { 0, editor::attackKnob, "attack", -7.5f, "-7.5 dB" }));
+                                             ValueTextCase { 0, editor::attackKnob, "attack", -7.5f, "-7.5 dB" },
+                                             ValueTextCase { 0, editor::triggerSensitivityKnob, "trig_sens", 0.25f, "25%" }));
 
 struct TypedValueCase
 {
@@ -253,7 +262,8 @@ INSTANTIATE_TEST_SUITE_P (Typed, KnobTypedValue,
                                              TypedValueCase { editor::bodyGainKnob, "body_gain", "-6", 0.0630957f, "-24.0 dB" },
                                              TypedValueCase { editor::attackKnob, "attack", " +3", 3.0f, "3.0 dB" },
                                              TypedValueCase { editor::dryWetKnob, "dry_wet", ".25", 0.25f, "25%" },
-                                             TypedValueCase { editor::synthDecayKnob, "syn_decay", "1e9", 1.0f, "1.0" }));
+                                             TypedValueCase { editor::synthDecayKnob, "syn_decay", "1e9", 1.0f, "1.0" },
+                                             TypedValueCase { editor::triggerSensitivityKnob, "trig_sens", "0.8", 0.8f, "80%" }));
 
 struct NonsenseCase
 {
@@ -293,7 +303,8 @@ INSTANTIATE_TEST_SUITE_P (Typed, KnobNonsenseText,
                                              NonsenseCase { editor::dryWetKnob, "dry_wet", "half" },
                                              NonsenseCase { editor::outputGainKnob, "output_gain", "dB" },
                                              NonsenseCase { editor::sustainKnob, "sustain", "-" },
-                                             NonsenseCase { editor::bodyTiltKnob, "body_tilt", "." }));
+                                             NonsenseCase { editor::bodyTiltKnob, "body_tilt", "." },
+                                             NonsenseCase { editor::triggerSensitivityKnob, "trig_sens", "soft" }));
 
 TEST_F (EditorFixture, AReboundEngineKnobStillRefusesNonsense)
 {
@@ -336,12 +347,13 @@ TEST_P (KnobDoubleClick, ReturnsTheParameterToItsDefault)
 
 INSTANTIATE_TEST_SUITE_P (KnobsAndSliders, KnobDoubleClick,
                           ::testing::Values (editor::attackKnob, editor::bodyGainKnob, editor::enginePrimaryKnob,
-                                             editor::outputGainKnob, editor::envAttackKnob, editor::envReleaseKnob));
+                                             editor::outputGainKnob, editor::envAttackKnob, editor::envReleaseKnob,
+                                             editor::triggerSensitivityKnob));
 
-/** The bubble a slider without a value box shows its value in, inside the window. */
-juce::BubbleComponent* valuePopupIn (juce::Component& window)
+/** The bubble a slider without a value box shows its value in, inside the window's screen. */
+juce::BubbleComponent* valuePopupIn (OrvennaAudioProcessorEditor& window)
 {
-    for (auto* child : window.getChildren())
+    for (auto* child : Access::screen (window).getChildren())
         if (auto* bubble = dynamic_cast<juce::BubbleComponent*> (child); bubble != nullptr && bubble->isVisible())
             return bubble;
     return nullptr;
@@ -428,6 +440,17 @@ TEST_F (EditorFixture, ChoicesAndToggleFollowTheirParametersBothWays)
     setValue (processor, "syn_engine", 4.0f);
     EXPECT_EQ (engine.getText(), "Additive");
 
+    auto& trigger = Access::choice (window, 3).comboBox;
+    auto& sync = Access::choice (window, 4).comboBox;
+    EXPECT_EQ (trigger.getItemText (1), "Once Per Hit");
+    EXPECT_EQ (sync.getItemText (1), "Song");
+    trigger.setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (valueOf (processor, "trig_mode"), 1.0f);
+    setValue (processor, "mot_sync", 1.0f);
+    EXPECT_EQ (sync.getText(), "Song");
+    setValue (processor, "trig_mode", 0.0f);
+    EXPECT_EQ (trigger.getText(), "Every Sample");
+
     auto& cycle = Access::toggle (window).button;
     EXPECT_EQ (cycle.getButtonText(), "Cycle");
     cycle.setToggleState (true, juce::sendNotificationSync);
@@ -446,6 +469,13 @@ TEST_F (EditorFixture, TooltipsNameWhatEachControlDoes)
     EXPECT_EQ (Access::choice (window, 2).label.getTooltip(), "Choose how long each cycled engine is held.");
     EXPECT_EQ (Access::choice (window, 0).comboBox.getTooltip(), "Adjust Engine.");
     EXPECT_EQ (Access::outputMeter (window).getTooltip(), "Output level meter with gain-change overlay.");
+    EXPECT_EQ (Access::choice (window, 3).label.getTooltip(),
+               "Trigger the synthesized layer on every detected sample, or once per hit.");
+    EXPECT_EQ (Access::choice (window, 4).comboBox.getTooltip(),
+               "Run the motion lanes freely from when playback starts, or locked to the song position.");
+    EXPECT_EQ (Access::knob (window, editor::triggerSensitivityKnob).slider.getTooltip(),
+               "Set how strong a hit must be to trigger the synthesized layer.");
+    EXPECT_EQ (Access::triggerLamp (window).getTooltip(), "Lights when the synthesized layer is triggered.");
     EXPECT_EQ (editor::tooltipForParameter ("mot_atk_depth", "Depth"), "Adjust Depth.");
 }
 } // namespace

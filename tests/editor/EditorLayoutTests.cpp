@@ -91,6 +91,21 @@ const std::vector<ChildBounds>& childBoundsTable()
         knobLabel ("env_release label", 13, { 864, 340, 56, 18 }),
         child ("inputMeter", [] (auto& e) -> juce::Component& { return Access::inputMeter (e); }, { 734, 390, 188, 82 }),
         child ("outputMeter", [] (auto& e) -> juce::Component& { return Access::outputMeter (e); }, { 734, 480, 188, 76 }),
+        child ("triggerLamp", [] (auto& e) -> juce::Component& { return Access::triggerLamp (e); }, { 290, 558, 12, 12 }),
+        child ("Trigger label", [] (auto& e) -> juce::Component& { return Access::choice (e, 3).label; }, { 308, 552, 46, 24 }),
+        child ("Trigger box", [] (auto& e) -> juce::Component& { return Access::choice (e, 3).comboBox; }, { 354, 552, 118, 24 }),
+        knobLabel ("trig_sens label", 14, { 486, 552, 34, 24 }),
+        knobSlider ("trig_sens", 14, { 520, 552, 150, 24 }),
+        child ("Motion Sync label", [] (auto& e) -> juce::Component& { return Access::choice (e, 4).label; },
+               { 56, 562, 72, 22 }),
+        child ("Motion Sync box", [] (auto& e) -> juce::Component& { return Access::choice (e, 4).comboBox; },
+               { 128, 562, 80, 22 }),
+        child ("previousButton", [] (auto& e) -> juce::Component& { return Access::previousButton (e); }, { 466, 28, 22, 22 }),
+        child ("nextButton", [] (auto& e) -> juce::Component& { return Access::nextButton (e); }, { 492, 28, 22, 22 }),
+        child ("slotAButton", [] (auto& e) -> juce::Component& { return Access::slotAButton (e); }, { 806, 56, 27, 20 }),
+        child ("slotBButton", [] (auto& e) -> juce::Component& { return Access::slotBButton (e); }, { 837, 56, 27, 20 }),
+        child ("copyButton", [] (auto& e) -> juce::Component& { return Access::copyButton (e); }, { 870, 56, 58, 20 }),
+        child ("zoomButton", [] (auto& e) -> juce::Component& { return Access::zoomButton (e); }, { 810, 602, 56, 20 }),
         child ("presetBox", [] (auto& e) -> juce::Component& { return Access::presetBox (e); }, { 518, 28, 280, 22 }),
         child ("loadButton", [] (auto& e) -> juce::Component& { return Access::loadButton (e); }, { 806, 28, 58, 22 }),
         child ("saveButton", [] (auto& e) -> juce::Component& { return Access::saveButton (e); }, { 870, 28, 58, 22 }),
@@ -123,15 +138,15 @@ INSTANTIATE_TEST_SUITE_P (At960By640, EditorChildBounds, ::testing::ValuesIn (ch
                               return name.toStdString();
                           });
 
-TEST_F (EditorFixture, EveryControlIsCreatedAndTheWindowIsFixedSize)
+TEST_F (EditorFixture, EveryControlIsCreatedAndTheWindowIsResizable)
 {
     auto& window = editorRef();
-    EXPECT_EQ (Access::numKnobs (window), 14u);
-    EXPECT_EQ (Access::numChoices (window), 3u);
+    EXPECT_EQ (Access::numKnobs (window), 15u);
+    EXPECT_EQ (Access::numChoices (window), 5u);
     EXPECT_EQ (Access::numToggles (window), 1u);
     EXPECT_EQ (Access::numLanes (window), 9u);
-    EXPECT_FALSE (window.isResizable());
-    EXPECT_EQ (childBoundsTable().size(), 14u * 2 + 9 + 13);
+    EXPECT_TRUE (window.isResizable());
+    EXPECT_EQ (childBoundsTable().size(), 15u * 2 + 9 + 13 + 5 + 6);
 }
 
 TEST (EditorLayout, PaintedAreasAt960By640)
@@ -155,6 +170,64 @@ TEST (EditorLayout, PaintedAreasAt960By640)
     EXPECT_FALSE (layout.statusLabel.intersects (footer.badge));
     EXPECT_FALSE (layout.statusLabel.intersects (footer.version));
     EXPECT_EQ (layout.statusLabel.getCentreX(), layout.footer.getCentreX());
+}
+
+/** Every rectangle the window had before the trigger and Motion Sync rows. */
+std::vector<Box> establishedAreas (const editor::EditorLayout& layout)
+{
+    std::vector<Box> areas { layout.title,
+                             layout.subtitle,
+                             layout.footer,
+                             layout.presetBar,
+                             layout.engineCycler,
+                             layout.cycleToggle,
+                             layout.modeChoice.label,
+                             layout.modeChoice.control,
+                             layout.holdChoice.label,
+                             layout.holdChoice.control,
+                             layout.inputMeter,
+                             layout.outputMeter };
+    for (int index = 0; index < editor::triggerSensitivityKnob; ++index)
+    {
+        areas.push_back (layout.knobs[static_cast<size_t> (index)].control);
+        areas.push_back (layout.knobs[static_cast<size_t> (index)].label);
+    }
+    areas.insert (areas.end(), layout.lanes.begin(), layout.lanes.end());
+    areas.insert (areas.end(), layout.subLabels.begin(), layout.subLabels.end());
+    return areas;
+}
+
+TEST (EditorLayout, TheTriggerAndMotionSyncRowsSitInTheirPanelsClearOfEverythingElse)
+{
+    const auto layout = editor::computeEditorLayout ({ 0, 0, 960, 640 });
+    const auto& sensitivity = layout.knobs[editor::triggerSensitivityKnob];
+    const std::vector<std::pair<Box, editor::SectionIndex>> added {
+        { layout.triggerLamp, editor::resynthesisSection },
+        { layout.triggerModeChoice.label, editor::resynthesisSection },
+        { layout.triggerModeChoice.control, editor::resynthesisSection },
+        { sensitivity.label, editor::resynthesisSection },
+        { sensitivity.control, editor::resynthesisSection },
+        { layout.motionSyncChoice.label, editor::transientCoreSection },
+        { layout.motionSyncChoice.control, editor::transientCoreSection },
+    };
+
+    const auto established = establishedAreas (layout);
+    for (size_t i = 0; i < added.size(); ++i)
+    {
+        const auto [area, section] = added[i];
+        EXPECT_FALSE (area.isEmpty()) << i;
+        EXPECT_TRUE (layout.sections[section].reduced (14, 0).contains (area)) << area.toString();
+        EXPECT_EQ (area.getY() % 2, 0) << "on the window's two-pixel grid: " << area.toString();
+        for (const auto& other : established)
+            EXPECT_FALSE (area.intersects (other)) << area.toString() << " covers " << other.toString();
+        for (size_t j = i + 1; j < added.size(); ++j)
+            EXPECT_FALSE (area.intersects (added[j].first)) << area.toString() << " and " << added[j].first.toString();
+    }
+
+    // The row sits below the synth lanes, on the panel's open foot, its lamp level with the mode box.
+    EXPECT_GE (layout.triggerModeChoice.control.getY(), layout.lanes[editor::synthDecayLane].getBottom());
+    EXPECT_EQ (layout.triggerLamp.getCentreY(), layout.triggerModeChoice.control.getCentreY());
+    EXPECT_GE (layout.motionSyncChoice.control.getY(), layout.lanes[editor::bodyDampLane].getBottom());
 }
 
 TEST (EditorLayout, TinyWindowGivesNoNegativeSizes)

@@ -14,6 +14,7 @@ using Access = EditorTestAccess;
 using Box = juce::Rectangle<int>;
 using ostrevane::orvenna::ui::WidgetTestAccess;
 namespace palette = ostrevane::orvenna::ui::palette;
+namespace ui = ostrevane::orvenna::ui;
 
 /** Records every area a component asks to have repainted. */
 struct RepaintRecorder : juce::CachedComponentImage
@@ -36,7 +37,7 @@ struct RepaintRecorder : juce::CachedComponentImage
 
 juce::Image paintEditor (OrvennaAudioProcessorEditor& window)
 {
-    return ui_test::renderComponent (window);
+    return ui_test::renderComponent (Access::screen (window));
 }
 
 /** The background and a footer drawn straight from the painting functions, for comparison. */
@@ -253,5 +254,68 @@ TEST_F (EditorFixture, PaintsTheTitleInBrightTextOverTheDarkScreen)
 
     // The speckle is a pure function of position: painting twice gives the same picture.
     EXPECT_TRUE (sameArea (painted, paintEditor (editorRef()), { 0, 0, 960, 640 }));
+}
+} // namespace
+
+namespace
+{
+TEST (TriggerLampLevel, FlashesFullOnATriggerThenFadesToDark)
+{
+    EXPECT_EQ (ui::nextTriggerLampLevel (0.0f, true), 1.0f);
+    EXPECT_EQ (ui::nextTriggerLampLevel (0.3f, true), 1.0f);
+    EXPECT_EQ (ui::nextTriggerLampLevel (0.0f, false), 0.0f);
+
+    auto level = 1.0f;
+    auto polls = 0;
+    while (level > 0.0f && polls < 100)
+    {
+        const auto next = ui::nextTriggerLampLevel (level, false);
+        EXPECT_LT (next, level);
+        level = next;
+        ++polls;
+    }
+    EXPECT_EQ (level, 0.0f);
+    EXPECT_GE (polls, 3) << "a flash stays visible for a few polls";
+    EXPECT_LE (polls, 8) << "and is dark well within a second";
+}
+
+TEST_F (EditorFixture, TriggerLampLightsWhenTheCountMovesAndFadesWhenItStays)
+{
+    processor.triggerCount = 41; // triggers before the window opened do not light it
+    auto& window = editorRef();
+    auto& lamp = Access::triggerLamp (window);
+    Access::tick (window);
+    EXPECT_EQ (lamp.getLevel(), 0.0f);
+
+    processor.triggerCount = 42;
+    Access::tick (window);
+    EXPECT_EQ (lamp.getLevel(), 1.0f);
+
+    Access::tick (window);
+    EXPECT_GT (lamp.getLevel(), 0.0f);
+    EXPECT_LT (lamp.getLevel(), 1.0f);
+
+    processor.triggerCount = 0; // wrapped round: still a change
+    Access::tick (window);
+    EXPECT_EQ (lamp.getLevel(), 1.0f);
+
+    for (int i = 0; i < 10; ++i)
+        Access::tick (window);
+    EXPECT_EQ (lamp.getLevel(), 0.0f);
+}
+
+TEST_F (EditorFixture, ALitLampIsDrawnBrighterThanADarkOne)
+{
+    auto& window = editorRef();
+    auto& lamp = Access::triggerLamp (window);
+    const auto centre = lamp.getBounds().getCentre();
+
+    const auto shown = [&window] { return window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f); };
+
+    const auto dark = shown().getPixelAt (centre.x, centre.y);
+    lamp.setLevel (1.0f);
+    const auto lit = shown().getPixelAt (centre.x, centre.y);
+
+    EXPECT_GT (lit.getGreen(), dark.getGreen() + 100);
 }
 } // namespace

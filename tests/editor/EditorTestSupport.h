@@ -38,9 +38,17 @@ struct EditorTestAccess
     static ostrevane::orvenna::ui::EngineCyclerComponent& engineCycler (Editor& e) { return e.engineCycler; }
     static ostrevane::orvenna::ui::WaveformSparklineComponent& inputMeter (Editor& e) { return e.inputMeter; }
     static ostrevane::orvenna::ui::WaveformSparklineComponent& outputMeter (Editor& e) { return e.outputMeter; }
+    static ostrevane::orvenna::ui::TriggerLamp& triggerLamp (Editor& e) { return e.triggerLamp; }
+    static juce::TextButton& zoomButton (Editor& e) { return e.zoomButton; }
+    static juce::Component& screen (Editor& e) { return e.screen; }
     static juce::ComboBox& presetBox (Editor& e) { return e.presetBar.presetBox; }
     static juce::TextButton& loadButton (Editor& e) { return e.presetBar.loadButton; }
     static juce::TextButton& saveButton (Editor& e) { return e.presetBar.saveButton; }
+    static juce::TextButton& previousButton (Editor& e) { return e.presetBar.previousButton; }
+    static juce::TextButton& nextButton (Editor& e) { return e.presetBar.nextButton; }
+    static juce::TextButton& slotAButton (Editor& e) { return e.presetBar.slotAButton; }
+    static juce::TextButton& slotBButton (Editor& e) { return e.presetBar.slotBButton; }
+    static juce::TextButton& copyButton (Editor& e) { return e.presetBar.copyButton; }
     static ostrevane::orvenna::editor::StatusLine& statusLabel (Editor& e) { return e.presetBar.statusLabel; }
     static const std::vector<ostrevane::orvenna::presets::PresetEntry>& presetEntries (Editor& e)
     {

@@ -571,3 +571,150 @@ TEST_F (PresetBarTest, DismissingTheChooserChangesNothing)
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }
 } // namespace
+
+namespace
+{
+/** A click on a button, delivered as the framework delivers it: through the message loop. */
+void press (juce::Button& button)
+{
+    button.triggerClick();
+    pumpMessagesFor (30);
+}
+
+struct StepCase
+{
+    int current;
+    int count;
+    int step;
+    int expected;
+};
+
+void PrintTo (const StepCase& c, std::ostream* os)
+{
+    *os << c.current << " of " << c.count << " by " << c.step;
+}
+
+class PresetStep : public ::testing::TestWithParam<StepCase>
+{
+};
+
+TEST_P (PresetStep, WrapsAtBothEnds)
+{
+    EXPECT_EQ (editor::steppedPresetIndex (GetParam().current, GetParam().count, GetParam().step), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (Steps, PresetStep,
+                          ::testing::Values (StepCase { 3, 9, 1, 4 }, StepCase { 3, 9, -1, 2 }, StepCase { 8, 9, 1, 0 },
+                                             StepCase { 0, 9, -1, 8 }, StepCase { -1, 9, 1, 0 }, StepCase { -1, 9, -1, 8 },
+                                             StepCase { 0, 1, 1, 0 }, StepCase { 0, 0, 1, -1 }, StepCase { 12, 9, 1, 0 }));
+
+class PresetStepping : public PresetBarTest
+{
+protected:
+    void SetUp() override
+    {
+        editor_test::setValue (processor, "attack", 7.0f);
+        writeUserPreset ("Mine");
+        editor_test::setValue (processor, "attack", 0.0f);
+    }
+
+    juce::String shownPreset() { return Access::presetBox (editorRef()).getText(); }
+};
+
+TEST_F (PresetStepping, NextLoadsTheFollowingPresetAsTheBoxDoes)
+{
+    ASSERT_EQ (shownPreset(), "Init");
+    press (Access::nextButton (editorRef()));
+
+    EXPECT_EQ (shownPreset(), "Punchy Drums");
+    EXPECT_EQ (processor.getCurrentProgram(), 1);
+    EXPECT_EQ (processor.getCurrentPresetName(), "Punchy Drums");
+    EXPECT_EQ (lastRecordedName(), "Punchy Drums");
+    EXPECT_EQ (status(), "Punchy Drums");
+}
+
+TEST_F (PresetStepping, PastTheLastPresetWrapsToTheFirstAndBack)
+{
+    pick (10); // Soft Lift, the last factory preset
+    ASSERT_EQ (shownPreset(), "Soft Lift");
+
+    press (Access::nextButton (editorRef()));
+    EXPECT_EQ (shownPreset(), "Mine") << "the user presets come first";
+    EXPECT_EQ (valueOf (processor, "attack"), 7.0f) << "and load as the box loads them";
+    EXPECT_EQ (processor.getCurrentPresetName(), "Mine");
+
+    press (Access::previousButton (editorRef()));
+    EXPECT_EQ (shownPreset(), "Soft Lift");
+    EXPECT_EQ (processor.getCurrentProgram(), 3);
+    EXPECT_EQ (valueOf (processor, "attack"), -2.5f);
+}
+
+//==============================================================================
+class ComparisonButtons : public PresetBarTest
+{
+protected:
+    bool aIsShownActive() { return Access::slotAButton (editorRef()).getToggleState(); }
+    bool bIsShownActive() { return Access::slotBButton (editorRef()).getToggleState(); }
+};
+
+TEST_F (ComparisonButtons, ShowTheActiveSlotAndSwitchWithEveryValue)
+{
+    EXPECT_TRUE (aIsShownActive());
+    EXPECT_FALSE (bIsShownActive());
+    EXPECT_EQ (Access::copyButton (editorRef()).getButtonText(), juce::String (juce::CharPointer_UTF8 ("A\xe2\x86\x92"
+                                                                                                       "B")));
+
+    press (Access::slotBButton (editorRef()));
+    EXPECT_EQ (processor.getActiveComparisonSlot(), ostrevane::orvenna::plugin::ComparisonSlots::Slot::b);
+    EXPECT_TRUE (bIsShownActive());
+    EXPECT_FALSE (aIsShownActive());
+    EXPECT_EQ (status(), "Settings B");
+
+    pick (7); // Punchy Drums in B
+    editor_test::setValue (processor, "syn_engine", 3.0f);
+    press (Access::slotAButton (editorRef()));
+    EXPECT_EQ (valueOf (processor, "attack"), 0.0f);
+    EXPECT_EQ (valueOf (processor, "syn_engine"), 0.0f);
+    EXPECT_EQ (Access::presetBox (editorRef()).getText(), "Init") << "the box shows the slot's preset";
+    EXPECT_EQ (Access::lastEngineIndex (editorRef()), 0) << "the engine controls follow at once";
+
+    press (Access::slotAButton (editorRef())); // already active: nothing happens
+    EXPECT_EQ (valueOf (processor, "attack"), 0.0f);
+    EXPECT_TRUE (aIsShownActive());
+
+    press (Access::slotBButton (editorRef()));
+    EXPECT_EQ (valueOf (processor, "attack"), 6.0f);
+    EXPECT_EQ (valueOf (processor, "syn_engine"), 3.0f);
+    EXPECT_EQ (Access::presetBox (editorRef()).getText(), "Punchy Drums");
+    EXPECT_EQ (presetFileCount(), 0) << "no preset file is touched";
+}
+
+TEST_F (ComparisonButtons, CopyPutsTheActiveSettingsIntoTheOtherSlot)
+{
+    press (Access::slotBButton (editorRef()));
+    editor_test::setValue (processor, "attack", -5.0f);
+    press (Access::slotAButton (editorRef()));
+    ASSERT_EQ (valueOf (processor, "attack"), 0.0f);
+
+    press (Access::copyButton (editorRef()));
+    EXPECT_EQ (status(), "Copied A to B");
+    EXPECT_TRUE (aIsShownActive()) << "copying does not switch";
+
+    press (Access::slotBButton (editorRef()));
+    EXPECT_EQ (valueOf (processor, "attack"), 0.0f);
+}
+
+TEST_F (ComparisonButtons, FollowAStateTheHostRestoresWhileTheWindowIsOpen)
+{
+    OrvennaAudioProcessor other;
+    other.switchComparisonSlot();
+    juce::MemoryBlock blob;
+    other.getStateInformation (blob);
+
+    auto& window = editorRef();
+    processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+    Access::tick (window);
+    EXPECT_TRUE (bIsShownActive());
+    EXPECT_FALSE (aIsShownActive());
+}
+} // namespace

@@ -12,8 +12,11 @@
 #endif
 
 #include <atomic>
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -110,11 +113,50 @@ long long heapInUse()
     return corner.getRed() > 100 && corner.getGreen() > 100 && corner.getBlue() > 100;
 }
 
+/** A home folder of its own for the test's lifetime, so the plug-in finds the window settings the
+    test writes (and never the user's). */
+class ScratchHome
+{
+public:
+    ScratchHome()
+    {
+        if (const auto* home = std::getenv ("HOME"))
+            previous = home;
+        folder.createDirectory();
+        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~ScratchHome()
+    {
+        ::setenv ("HOME", previous.c_str(), 1);
+        folder.deleteRecursively();
+    }
+
+    juce::File windowSettings() const { return folder.getChildFile (".config/Ostrevane/Orvenna/window.json"); }
+
+    void rememberZoom (double zoom) const
+    {
+        ASSERT_TRUE (windowSettings().getParentDirectory().createDirectory());
+        ASSERT_TRUE (windowSettings().replaceWithText ("{\"zoom\": " + juce::String (zoom) + "}"));
+    }
+
+    double rememberedZoom() const
+    {
+        return static_cast<double> (juce::JSON::parse (windowSettings().loadFileAsString()).getProperty ("zoom", 0.0));
+    }
+
+    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("home", "");
+
+private:
+    std::string previous;
+};
+
 class Vst3Editor : public ::testing::Test
 {
 protected:
     Vst3Editor() { installTolerantXErrorHandler(); }
 
+    ScratchHome home;
     std::unique_ptr<juce::AudioPluginInstance> instance = createBuiltVst3Instance (sampleRate, blockSize);
 };
 
@@ -196,5 +238,161 @@ TEST_F (Vst3Editor, OpeningAndClosingRepeatedlyWhileAudioRunsLeavesNothingBehind
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), 0);
     EXPECT_LT (heapInUse() - heapBefore, rounds * windowCost / 5) << "bytes kept after " << rounds << " windows";
     EXPECT_GT (audio.blocksProcessed(), rounds * 5);
+}
+
+struct ZoomCase
+{
+    double zoom;
+    int width;
+    int height;
+};
+
+void PrintTo (const ZoomCase& c, std::ostream* os)
+{
+    *os << c.zoom;
+}
+
+class Vst3EditorZoom : public Vst3Editor, public ::testing::WithParamInterface<ZoomCase>
+{
+};
+
+/** A window opens at the zoom the user last chose; the picture of the screen, brought back to
+    960 x 640, is the window as always. */
+TEST_P (Vst3EditorZoom, OpensAtTheRememberedZoomAndShowsTheWindowOnTheScreen)
+{
+    ASSERT_NE (instance, nullptr);
+    home.rememberZoom (GetParam().zoom);
+    auto editor = showEditor (*instance);
+    ASSERT_NE (editor, nullptr);
+    pumpMessagesFor (600);
+
+    EXPECT_EQ (editor->getWidth(), GetParam().width);
+    EXPECT_EQ (editor->getHeight(), GetParam().height);
+
+    const auto shot = captureScreenArea (editor->getScreenBounds());
+    keepPicture (shot, artefactFolder().getChildFile ("orvenna-window-" + juce::String (juce::roundToInt (GetParam().zoom * 100))
+                                                      + ".png"));
+#if JUCE_MAJOR_VERSION >= 8
+    if (showsHostPlaceholder (shot))
+        GTEST_SKIP() << "JUCE 8's VST3 host left the window holding the plug-in unmapped";
+#endif
+    ASSERT_EQ (shot.getWidth(), GetParam().width) << "the virtual screen holds the whole window";
+    expectThePhosphorScreen (shot.rescaled (960, 640, juce::Graphics::highResamplingQuality));
+}
+
+INSTANTIATE_TEST_SUITE_P (Zooms, Vst3EditorZoom,
+                          ::testing::Values (ZoomCase { 0.75, 720, 480 }, ZoomCase { 1.0, 960, 640 }, ZoomCase { 1.5, 1440, 960 },
+                                             ZoomCase { 2.0, 1920, 1280 }),
+                          [] (const auto& testInfo)
+                          { return "Percent" + std::to_string (juce::roundToInt (testInfo.param.zoom * 100)); });
+
+struct FrameCase
+{
+    int requestedWidth;
+    int requestedHeight;
+    int width;
+    int height;
+};
+
+void PrintTo (const FrameCase& c, std::ostream* os)
+{
+    *os << c.requestedWidth << "x" << c.requestedHeight;
+}
+
+class Vst3EditorFrame : public Vst3Editor, public ::testing::WithParamInterface<FrameCase>
+{
+};
+
+/** The host sizes its frame; the plug-in's size check gives the nearest 3 : 2 size within the
+    limits, the window takes it, and it is the zoom the next window opens at. */
+TEST_P (Vst3EditorFrame, SnapsToTheNearestThreeByTwoSizeWithinTheLimits)
+{
+    ASSERT_NE (instance, nullptr);
+    auto editor = showEditor (*instance);
+    ASSERT_NE (editor, nullptr);
+    pumpMessagesFor (300);
+
+    editor->setSize (GetParam().requestedWidth, GetParam().requestedHeight);
+    pumpMessagesFor (300);
+
+    EXPECT_EQ (editor->getWidth(), GetParam().width);
+    EXPECT_EQ (editor->getHeight(), GetParam().height);
+    EXPECT_NEAR (home.rememberedZoom(), GetParam().width / 960.0, 1.0e-6);
+
+    editor.reset();
+    pumpMessagesFor (100);
+    auto reopened = showEditor (*instance);
+    ASSERT_NE (reopened, nullptr);
+    pumpMessagesFor (300);
+    EXPECT_EQ (reopened->getWidth(), GetParam().width);
+}
+
+INSTANTIATE_TEST_SUITE_P (Frames, Vst3EditorFrame,
+                          ::testing::Values (FrameCase { 1500, 800, 1200, 800 }, FrameCase { 1200, 1000, 1200, 800 },
+                                             FrameCase { 3000, 2000, 1920, 1280 }, FrameCase { 300, 300, 720, 480 }),
+                          [] (const auto& testInfo) {
+                              return std::to_string (testInfo.param.requestedWidth) + "x"
+                                     + std::to_string (testInfo.param.requestedHeight);
+                          });
+
+/** The A and B buttons under Load and Save, where a user clicks them (in the window at 100 %). */
+constexpr juce::Point<int> slotAButtonCentre { 819, 66 };
+constexpr juce::Point<int> slotBButtonCentre { 850, 66 };
+
+std::vector<float> hostedValues (juce::AudioPluginInstance& instance)
+{
+    std::vector<float> values;
+    for (auto* parameter : instance.getParameters())
+        values.push_back (parameter->getValue());
+    return values;
+}
+
+/** Settings A and B set by clicks in the window travel with the instance's state: a new instance
+    restored from it has B's values, and a click on A there brings back A's. */
+TEST_F (Vst3Editor, ComparisonSlotsClickedInTheWindowTravelWithTheState)
+{
+    ASSERT_NE (instance, nullptr);
+    auto editor = showEditor (*instance);
+    ASSERT_NE (editor, nullptr);
+    pumpMessagesFor (400);
+
+    setHostedParameter (*instance, "attack", 6.0f, -15.0f, 15.0f);
+    pumpMessagesFor (100);
+    const auto valuesA = hostedValues (*instance);
+
+    ASSERT_TRUE (clickScreenAt (editor->getScreenPosition() + slotBButtonCentre));
+    pumpMessagesFor (300);
+    setHostedParameter (*instance, "attack", -9.0f, -15.0f, 15.0f);
+    setHostedParameter (*instance, "sustain", 12.0f, -24.0f, 24.0f);
+    pumpMessagesFor (100);
+    const auto valuesB = hostedValues (*instance);
+    ASSERT_NE (valuesA, valuesB);
+
+    juce::MemoryBlock state;
+    instance->getStateInformation (state);
+    editor.reset();
+    pumpMessagesFor (100);
+
+    auto second = createBuiltVst3Instance (sampleRate, blockSize);
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    pumpMessagesFor (100);
+    const auto restored = hostedValues (*second);
+    ASSERT_EQ (restored.size(), valuesB.size());
+    for (size_t i = 0; i < restored.size(); ++i)
+        EXPECT_NEAR (restored[i], valuesB[i], 1.0e-6f) << i;
+
+    auto secondEditor = showEditor (*second);
+    ASSERT_NE (secondEditor, nullptr);
+    pumpMessagesFor (400);
+    ASSERT_TRUE (clickScreenAt (secondEditor->getScreenPosition() + slotAButtonCentre));
+    pumpMessagesFor (300);
+
+    const auto switched = hostedValues (*second);
+    for (size_t i = 0; i < switched.size(); ++i)
+        EXPECT_NEAR (switched[i], valuesA[i], 1.0e-6f) << i;
+
+    secondEditor.reset();
+    pumpMessagesFor (100);
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -110,4 +111,21 @@ int ownTopLevelWindowCount()
     return own;
 }
 
+} // namespace orvenna::testing
+
+namespace orvenna::testing
+{
+bool clickScreenAt (juce::Point<int> position)
+{
+    const auto display = openDisplay();
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (display == nullptr || ! XTestQueryExtension (display.get(), &eventBase, &errorBase, &major, &minor))
+        return false;
+
+    XTestFakeMotionEvent (display.get(), -1, position.x, position.y, CurrentTime);
+    XTestFakeButtonEvent (display.get(), 1, True, CurrentTime);
+    XTestFakeButtonEvent (display.get(), 1, False, CurrentTime);
+    XSync (display.get(), False);
+    return true;
+}
 } // namespace orvenna::testing

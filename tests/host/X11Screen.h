@@ -20,4 +20,8 @@ juce::Image captureScreenArea (juce::Rectangle<int> area);
     windows left open after closing show here. */
 int ownTopLevelWindowCount();
 
+/** Moves the X server's pointer to the screen position and clicks its first button there, as a
+    user's mouse would (through the XTest extension); false without a display or the extension. */
+bool clickScreenAt (juce::Point<int> position);
+
 } // namespace orvenna::testing

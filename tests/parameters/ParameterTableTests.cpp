@@ -74,7 +74,8 @@ const std::vector<ExpectedRow>& expectedEnvelopeRows()
     return rows;
 }
 
-/** The parameters added since the first release, after all the others. */
+/** The parameters added since the first release: appended after all the others, so every host
+    keeps the earlier parameters' order. */
 const std::vector<ExpectedRow>& expectedAddedRows()
 {
     static const std::vector<ExpectedRow> rows {

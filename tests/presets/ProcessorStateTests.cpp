@@ -108,7 +108,12 @@ TEST (ProcessorState, BlobIsTheFrameworksXmlWrapping)
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "PARAMETERS");
     EXPECT_EQ (xml->getStringAttribute ("currentPresetName"), "Click Trace");
-    EXPECT_EQ (xml->getNumChildElements(), params::numParameters);
+    auto parameterChildren = 0;
+    for (const auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+        parameterChildren += child != nullptr ? 1 : 0;
+    EXPECT_EQ (parameterChildren, params::numParameters);
+    EXPECT_EQ (xml->getNumChildElements(), params::numParameters + 1) << "and the A/B comparison's element";
+    EXPECT_NE (xml->getChildByName ("COMPARE"), nullptr);
     EXPECT_EQ (paramChild (*xml, "syn_click_pitch").getDoubleAttribute ("value"), 420.0);
 }
 
