@@ -130,13 +130,12 @@ void createUseAndDestroyInstances (const InstanceFactory& create, int rounds, Re
         if ((round & 4) != 0)
         {
             // The host's own thread; the host's message loop keeps running meanwhile, as the hosting
-            // code needs it to tear an instance down.
+            // code needs it for its calls into the plug-in.
             std::atomic<bool> done { false };
             std::thread hostThread (
                 [&]
                 {
                     problems = useOnce (*instance, state, round, restoredValues);
-                    instance.reset();
                     done = true;
                 });
             pumpMessagesUntil ([&] { return done.load(); }, 60000);
@@ -145,8 +144,13 @@ void createUseAndDestroyInstances (const InstanceFactory& create, int rounds, Re
         else
         {
             problems = useOnce (*instance, state, round, restoredValues);
-            instance.reset();
         }
+
+        // Destroyed at once, while the plug-in's own message thread may still be running what the
+        // call posted. The host side of JUCE's VST3 hosting must be destroyed on the host's message
+        // thread: destroyed elsewhere, its parameter dispatcher's timer can still be running on the
+        // message thread and call into the controller it has just released.
+        instance.reset();
 
         if (problems.isNotEmpty() && roundsWithProblems++ == 0)
             firstProblem = "round " + juce::String (round) + ": " + problems;
