@@ -1,0 +1,253 @@
+#!/usr/bin/env bash
+# Runs the plug-in validators on the built plug-ins and fails when any of them reports a failure:
+#   vst3     pluginval --strictness-level 10 on build/.../VST3/Orvenna.vst3
+#   lv2      pluginval --strictness-level 10 on the LV2 bundle
+#   vst3sdk  the VST3 SDK's validator -e (its extensive tests) on the VST3
+# pluginval runs every test of level 10, the editor tests too, under a virtual X server.
+#
+# Usage: tools/run-validators.sh [--runs N] [vst3|lv2|vst3sdk ...]
+#   --runs N  runs each validator N times in a row (default 1); no names: all three
+#
+# Both validators are built from their sources, the first time, into build/validators/ (about 10
+# minutes on 2 cores; later runs reuse that build): pluginval against JUCE 8, the VST3 SDK's
+# `validator` target alone. The sources are looked for beside this checkout:
+#   ORVENNA_VALIDATORS_DIR  default ../shared/validators (pluginval/ and vst3sdk-3.7.14/)
+#   ORVENNA_JUCE8_DIR       default ../shared/juce-8.0.12
+# Each run gets a private HOME and working folder (LV2 bundles are found only in ~/.lv2, and the
+# plug-in keeps its preset files under HOME); its log is kept in build/validators/logs/. A run that
+# crashes leaves a core file there, and the log ends with gdb's backtrace of it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source tools/virtual-screen.sh
+
+usage() {
+    sed -n 's/^# \{0,1\}//; 8,9p' "$0"
+}
+
+runs=1
+checks=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --runs) runs="${2:-}"; shift 2 || { usage >&2; exit 2; } ;;
+        --runs=*) runs="${1#--runs=}"; shift ;;
+        vst3 | lv2 | vst3sdk) checks+=("$1"); shift ;;
+        -h | --help) usage; exit 0 ;;
+        *) usage >&2; exit 2 ;;
+    esac
+done
+if ! [[ "$runs" =~ ^[1-9][0-9]*$ ]]; then
+    echo "run-validators: --runs takes a whole number of at least 1, not '$runs'" >&2
+    exit 2
+fi
+[ ${#checks[@]} -gt 0 ] || checks=(vst3 lv2 vst3sdk)
+
+# pluginval tests left out, per format, each with its reason (the README lists them too).
+# Format: "<format>|<test name as pluginval prints it>|<reason>"
+skipped_pluginval_tests=()
+
+validators_dir="${ORVENNA_VALIDATORS_DIR:-../shared/validators}"
+juce_dir="${ORVENNA_JUCE8_DIR:-../shared/juce-8.0.12}"
+for source in "$validators_dir/pluginval" "$validators_dir/vst3sdk-3.7.14" "$juce_dir"; do
+    if [ ! -f "$source/CMakeLists.txt" ]; then
+        echo "run-validators: no sources at $source (set ORVENNA_VALIDATORS_DIR / ORVENNA_JUCE8_DIR)" >&2
+        exit 1
+    fi
+done
+validators_dir="$(cd "$validators_dir" && pwd)"
+juce_dir="$(cd "$juce_dir" && pwd)"
+
+# Paths relative to the checkout let ccache reuse objects across clones and worktrees.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
+jobs="${ORVENNA_JOBS:-$(nproc)}"
+launcher=()
+if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+out=build/validators
+pluginval="$PWD/$out/pluginval/pluginval/pluginval_artefacts/Release/pluginval"
+vst3_validator="$PWD/$out/vst3sdk/bin/Release/validator"
+vst3_bundle="$PWD/build/Orvenna_artefacts/Release/VST3/Orvenna.vst3"
+lv2_bundle="$PWD/build/Orvenna_artefacts/Release/LV2/Orvenna.lv2"
+
+# build_once <build folder> <source folder> <target> <cmake options...>: configures the folder the
+# first time only, then brings the target up to date.
+build_once() {
+    local folder="$1" source="$2" target="$3"
+    shift 3
+    if [ ! -f "$folder/build.ninja" ]; then
+        cmake -S "$source" -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" "$@"
+    fi
+    cmake --build "$folder" -j"$jobs" --target "$target"
+}
+
+build_started=$SECONDS
+if [ ! -f build/build.ninja ]; then
+    tools/build.sh
+else
+    cmake --build build -j"$jobs" --target Orvenna_VST3 Orvenna_LV2
+fi
+mkdir -p "$out"
+build_once "$out/vst3sdk" "$validators_dir/vst3sdk-3.7.14" validator \
+    -DSMTG_ENABLE_VSTGUI_SUPPORT=OFF -DSMTG_ENABLE_VST3_PLUGIN_EXAMPLES=OFF \
+    -DSMTG_ENABLE_VST3_HOSTING_EXAMPLES=OFF -DSMTG_CREATE_PLUGIN_LINK=OFF -DSMTG_RUN_VST_VALIDATOR=OFF
+build_once "$out/pluginval" tests/validators/pluginval pluginval \
+    -DPLUGINVAL_SOURCE_DIR="$validators_dir/pluginval" -DJUCE_SOURCE_DIR="$juce_dir"
+echo "run-validators: plug-in and validators built in $((SECONDS - build_started)) s"
+
+logs="$out/logs"
+rm -rf "$logs"
+mkdir -p "$logs"
+
+# disabled_tests_file <format>: writes the names of the pluginval tests skipped for that format into
+# a file and prints its path.
+disabled_tests_file() {
+    local file="$PWD/$logs/disabled-tests-$1.txt" entry
+    : >"$file"
+    for entry in "${skipped_pluginval_tests[@]}"; do
+        IFS='|' read -r format name _ <<<"$entry"
+        [ "$format" = "$1" ] && printf '%s\n' "$name" >>"$file"
+    done
+    echo "$file"
+}
+
+# validator_command <check> <private home>: the command line of one run.
+validator_command() {
+    local check="$1" home="$2"
+    case "$check" in
+        vst3 | lv2)
+            local plugin="$vst3_bundle"
+            if [ "$check" = lv2 ]; then
+                mkdir -p "$home/.lv2"
+                cp -r "$lv2_bundle" "$home/.lv2/"
+                plugin="$home/.lv2/Orvenna.lv2"
+            fi
+            local command=("$pluginval" --strictness-level 10 --validate "$plugin")
+            local disabled
+            disabled=$(disabled_tests_file "$check")
+            [ -s "$disabled" ] && command+=(--disabled-tests "$disabled")
+            printf '%s\n' "${command[@]}"
+            ;;
+        vst3sdk)
+            printf '%s\n' "$vst3_validator" -e "$vst3_bundle"
+            ;;
+    esac
+}
+
+check_title() {
+    case "$1" in
+        vst3) echo "pluginval VST3" ;;
+        lv2) echo "pluginval LV2" ;;
+        vst3sdk) echo "validator -e" ;;
+    esac
+}
+
+# failed_tests <check> <log>: the names of the tests that reported failures, with their counts.
+failed_tests() {
+    case "$1" in
+        vst3 | lv2)
+            awk '/^Starting tests in: / { test = $0; sub(/^Starting tests in: (pluginval \/ )?/, "", test); sub(/\.\.\.$/, "", test) }
+                 /^!!! Test [0-9]+ failed/ { if (!(test in count)) order[n++] = test; count[test]++ }
+                 /^\*\*\* FAILED: Timeout/ { if (!(test in count)) order[n++] = test; count[test]++ }
+                 END { for (i = 0; i < n; i++) printf "%s%s (%d)", (i ? "; " : ""), order[i], count[order[i]] }' "$2"
+            ;;
+        vst3sdk)
+            awk '/^\[Failed\]$/ { printf "%s%s", (n++ ? "; " : ""), test; next }
+                 /^\[.*\]$/ && !/^\[Succeeded\]$/ { test = substr($0, 2, length($0) - 2) }' "$2"
+            ;;
+    esac
+}
+
+# last_test <log>: the pluginval test that was running last (where a crash happened).
+last_test() {
+    sed -n 's/^Starting tests in: \(pluginval \/ \)\{0,1\}\(.*\)\.\.\.$/\2/p' "$1" | tail -n 1
+}
+
+# run_check <check> <run number>: one run, its log in $logs; records a summary line.
+results=()
+failure_details=()
+run_check() {
+    local check="$1" run="$2"
+    local name="$check-$run"
+    local log="$logs/$name.log"
+    local home
+    home=$(mktemp -d)
+    local command
+    mapfile -t command < <(validator_command "$check" "$home")
+
+    echo "=== $(check_title "$check"), run $run of $runs (log: $log)"
+    local started=$SECONDS status=0
+    # A hang ends with SIGABRT so that it leaves a core file too.
+    (
+        ulimit -c unlimited
+        cd "$home"
+        HOME="$home" with_virtual_screen timeout -s ABRT -k 60 "${ORVENNA_VALIDATOR_TIMEOUT:-1800}" "${command[@]}"
+    ) >"$log" 2>&1 || status=$?
+    local seconds=$((SECONDS - started))
+
+    local verdict=PASS details=""
+    local core
+    core=$(find "$home" -maxdepth 1 -name 'core*' -type f -print -quit)
+    if [ -n "$core" ] || [ "$status" -gt 128 ] || [ "$status" -eq 124 ]; then
+        if [ "$status" -eq 124 ]; then
+            verdict=HANG
+            details="still running after ${ORVENNA_VALIDATOR_TIMEOUT:-1800} s, in \"$(last_test "$log")\""
+        else
+            verdict=CRASH
+            details="signal $((status - 128)) during \"$(last_test "$log")\""
+        fi
+        if [ -n "$core" ]; then
+            mv "$core" "$logs/$name.core"
+            {
+                echo
+                echo "=== gdb backtrace ($logs/$name.core)"
+                gdb -q -batch -nx -ex "set debuginfod enabled off" -ex bt -ex "info threads" \
+                    -ex "thread apply all bt" "${command[0]}" "$logs/$name.core" 2>&1
+            } >>"$log"
+            details+="; backtrace at the end of the log"
+        else
+            details+="; no core file (see /proc/sys/kernel/core_pattern)"
+        fi
+    elif [ "$status" -ne 0 ]; then
+        verdict=FAIL
+        details=$(failed_tests "$check" "$log")
+        [ -n "$details" ] || details="exit status $status"
+    fi
+    rm -rf "$home"
+
+    echo "=== $(check_title "$check"), run $run: $verdict in ${seconds} s${details:+: $details}"
+    results+=("$check|$run|$verdict|$seconds|$details")
+    if [ "$verdict" != PASS ]; then
+        failure_details+=("$log")
+    fi
+}
+
+for ((run = 1; run <= runs; run++)); do
+    for check in "${checks[@]}"; do
+        run_check "$check" "$run"
+    done
+done
+
+echo
+echo "=== Validator summary"
+printf '%-16s %4s  %-6s %6s  %s\n' check run result time details
+status=0
+for result in "${results[@]}"; do
+    IFS='|' read -r check run verdict seconds details <<<"$result"
+    printf '%-16s %4s  %-6s %5ss  %s\n' "$(check_title "$check")" "$run" "$verdict" "$seconds" "$details"
+    [ "$verdict" = PASS ] || status=1
+done
+for check in "${checks[@]}"; do
+    passed=$(printf '%s\n' "${results[@]}" | grep -c "^$check|[0-9]*|PASS|" || true)
+    echo "$(check_title "$check"): $passed of $runs runs passed"
+done
+for entry in "${skipped_pluginval_tests[@]}"; do
+    IFS='|' read -r format name reason <<<"$entry"
+    echo "skipped for $format: \"$name\" ($reason)"
+done
+for log in "${failure_details[@]}"; do
+    echo
+    echo "--- $log"
+    grep -E '^!!! Test|\*\*\* FAILED|\[Failed\]|^#[0-9]+ ' "$log" | head -n 25 || true
+done
+exit $status
