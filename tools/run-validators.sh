@@ -15,7 +15,9 @@
 #   ORVENNA_JUCE8_DIR       default ../shared/juce-8.0.12
 # Each run gets a private HOME and working folder (LV2 bundles are found only in ~/.lv2, and the
 # plug-in keeps its preset files under HOME); its log is kept in build/validators/logs/. A run that
-# crashes leaves a core file there, and the log ends with gdb's backtrace of it.
+# crashes leaves a core file there, and the log ends with gdb's backtrace of it. The summary gives
+# each pluginval run's random seed; RANDOM_SEED=<seed> replays it (pluginval reads its options from
+# the environment too).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/virtual-screen.sh
@@ -214,6 +216,10 @@ run_check() {
         [ -n "$details" ] || details="exit status $status"
     fi
     rm -rf "$home"
+    # pluginval's random seed, to replay the run: RANDOM_SEED=0x... tools/run-validators.sh <check>
+    local seed
+    seed=$(sed -n 's/^Random seed: //p' "$log" | head -n 1)
+    [ -z "$seed" ] || details="seed $seed${details:+; $details}"
 
     echo "=== $(check_title "$check"), run $run: $verdict in ${seconds} s${details:+: $details}"
     results+=("$check|$run|$verdict|$seconds|$details")
