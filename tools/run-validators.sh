@@ -215,20 +215,23 @@ run_once() {
     local verdict=PASS details="" core
     core=$(find "$home" -maxdepth 1 -name 'core*' -type f -print -quit)
     if [ -n "$core" ] || [ "$status" -gt 128 ] || [ "$status" -eq 124 ]; then
+        local test
+        test=$(last_test "$log")
         if [ "$status" -eq 124 ]; then
             verdict=HANG
-            details="still running after ${ORVENNA_VALIDATOR_TIMEOUT:-1800} s, in \"$(last_test "$log")\""
+            details="still running after ${ORVENNA_VALIDATOR_TIMEOUT:-1800} s"
         else
             verdict=CRASH
-            details="signal $((status - 128)) during \"$(last_test "$log")\""
+            details="signal $((status - 128))"
         fi
+        details+="${test:+ in \"$test\"}"
         if [ -n "$core" ]; then
             mv "$core" "$logs/$name.core"
             {
                 echo
                 echo "=== gdb backtrace of the crashing thread ($logs/$name.core)"
                 gdb -q -batch -nx -ex "set debuginfod enabled off" -ex bt \
-                    -ex "echo === every thread\n" -ex "thread apply all bt" "${command[0]}" "$logs/$name.core" 2>&1
+                    -ex "echo === every thread\n" -ex "thread apply all bt" "${command[0]}" "$logs/$name.core" 2>&1 || true
             } >>"$log"
             details+="; backtrace at the end of the log"
         else
