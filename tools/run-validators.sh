@@ -307,6 +307,6 @@ for log in "${failure_logs[@]}"; do
     echo
     echo "--- $log"
     grep -E '^!!! Test|\*\*\* FAILED:|\[Failed\]' "$log" | head -n 20 || true
-    sed -n '/^=== gdb backtrace/,/^=== every thread/p' "$log" | head -n 20
+    sed -n '/^=== gdb backtrace/,/^=== every thread/p' "$log" | grep -E '^(=== gdb|#[0-9]+ )' | head -n 20 || true
 done
 exit $status
