@@ -46,6 +46,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 with_virtual_screen bash -c '
     "$1" wineboot --init >/dev/null 2>&1 || { echo "windows-tests: cannot create a Wine prefix" >&2; exit 1; }
     status=0
-    ctest --test-dir build-windows --output-on-failure --timeout 900 || status=$?
+    # Under Wine a child process now and then fails to start or stalls (a renderer test once got no
+    # exit status at all, then passed every time again): a failed test program gets one more run.
+    ctest --test-dir build-windows --output-on-failure --timeout 900 --repeat until-pass:2 || status=$?
     "$(dirname "$1")/wineserver" -k || true
     exit $status' windows-tests "$wine"
