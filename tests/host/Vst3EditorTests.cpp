@@ -12,6 +12,7 @@
 #endif
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -89,6 +90,29 @@ std::unique_ptr<juce::AudioProcessorEditor> showEditor (juce::AudioPluginInstanc
     editor->addToDesktop (0);
     editor->setVisible (true);
     return editor;
+}
+
+/** Closes a hosted editor once its window has stopped moving. JUCE's X11 embedding posts a
+    call for every size change of the plug-in's window that it runs later on the message thread
+    without a guard, so a window destroyed while one is queued is touched after it is gone. */
+void closeEditor (std::unique_ptr<juce::AudioProcessorEditor>& editor)
+{
+    constexpr int sliceMs = 50;
+    constexpr int stableSlicesNeeded = 5;
+    constexpr int timeoutMs = 5000;
+
+    auto bounds = editor->getScreenBounds();
+    int stableSlices = 0;
+    for (int waited = 0; stableSlices < stableSlicesNeeded && waited < timeoutMs; waited += sliceMs)
+    {
+        pumpMessagesFor (sliceMs);
+        const auto now = editor->getScreenBounds();
+        stableSlices = now == bounds ? stableSlices + 1 : 0;
+        bounds = now;
+    }
+
+    editor.reset();
+    pumpMessagesFor (100);
 }
 
 juce::File artefactFolder()
@@ -191,8 +215,7 @@ TEST_F (Vst3Editor, WindowShowsThePhosphorScreenWhileAudioFlows)
                             { return c.getGreen() > 120 && c.getGreen() > c.getRed() + 30 && c.getGreen() > c.getBlue() + 30; }),
                20);
 
-    editor.reset();
-    pumpMessagesFor (100);
+    closeEditor (editor);
 }
 
 TEST_F (Vst3Editor, OpeningAndClosingRepeatedlyWhileAudioRunsLeavesNothingBehind)
@@ -278,6 +301,7 @@ TEST_P (Vst3EditorZoom, OpensAtTheRememberedZoomAndShowsTheWindowOnTheScreen)
 #endif
     ASSERT_EQ (shot.getWidth(), GetParam().width) << "the virtual screen holds the whole window";
     expectThePhosphorScreen (shot.rescaled (960, 640, juce::Graphics::highResamplingQuality));
+    closeEditor (editor);
 }
 
 INSTANTIATE_TEST_SUITE_P (Zooms, Vst3EditorZoom,
@@ -313,18 +337,20 @@ TEST_P (Vst3EditorFrame, SnapsToTheNearestThreeByTwoSizeWithinTheLimits)
     pumpMessagesFor (300);
 
     editor->setSize (GetParam().requestedWidth, GetParam().requestedHeight);
-    pumpMessagesFor (300);
+    const auto expectedZoom = GetParam().width / 960.0;
+    pumpMessagesUntil (
+        [&] { return editor->getWidth() == GetParam().width && std::abs (home.rememberedZoom() - expectedZoom) < 1.0e-6; });
 
     EXPECT_EQ (editor->getWidth(), GetParam().width);
     EXPECT_EQ (editor->getHeight(), GetParam().height);
-    EXPECT_NEAR (home.rememberedZoom(), GetParam().width / 960.0, 1.0e-6);
+    EXPECT_NEAR (home.rememberedZoom(), expectedZoom, 1.0e-6);
 
-    editor.reset();
-    pumpMessagesFor (100);
+    closeEditor (editor);
     auto reopened = showEditor (*instance);
     ASSERT_NE (reopened, nullptr);
-    pumpMessagesFor (300);
+    pumpMessagesUntil ([&] { return reopened->getWidth() == GetParam().width; });
     EXPECT_EQ (reopened->getWidth(), GetParam().width);
+    closeEditor (reopened);
 }
 
 INSTANTIATE_TEST_SUITE_P (Frames, Vst3EditorFrame,
@@ -370,8 +396,7 @@ TEST_F (Vst3Editor, ComparisonSlotsClickedInTheWindowTravelWithTheState)
 
     juce::MemoryBlock state;
     instance->getStateInformation (state);
-    editor.reset();
-    pumpMessagesFor (100);
+    closeEditor (editor);
 
     auto second = createBuiltVst3Instance (sampleRate, blockSize);
     ASSERT_NE (second, nullptr);
@@ -392,7 +417,6 @@ TEST_F (Vst3Editor, ComparisonSlotsClickedInTheWindowTravelWithTheState)
     for (size_t i = 0; i < switched.size(); ++i)
         EXPECT_NEAR (switched[i], valuesA[i], 1.0e-6f) << i;
 
-    secondEditor.reset();
-    pumpMessagesFor (100);
+    closeEditor (secondEditor);
 }
 } // namespace
