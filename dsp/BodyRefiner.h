@@ -84,6 +84,18 @@ public:
             run = {};
         }
 
+        if (damped)
+            process<true> (samples, numSamples, coefficients);
+        else if (isFlat() && numSamples > 0)
+            passFlat (samples, numSamples);
+        else
+            process<false> (samples, numSamples, coefficients);
+    }
+
+private:
+    template <bool damped>
+    void process (float* samples, int numSamples, const float* coefficients) noexcept
+    {
         // State in locals: the samples cannot alias them, so nothing is reloaded after each store.
         const float b0 = tiltB0, b1 = tiltB1, a1 = tiltA1, g0 = gain, wet = damping;
         float x1 = previousInput, y1 = previousOutput, lowpass = lowpassState;
@@ -93,7 +105,7 @@ public:
             const float u = b0 * g + b1 * x1 - a1 * y1;
             x1 = g;
             y1 = u;
-            if (damped)
+            if constexpr (damped)
             {
                 const float c = coefficients[i];
                 lowpass = (1.0f - c) * (u - lowpass) + lowpass;
@@ -106,6 +118,20 @@ public:
         previousOutput = y1;
         lowpassState = lowpass;
     }
+
+    /** A flat tilt passes each sample times the gain: 1 · g + 0 · x1 - 0 · y1 is g (up to the sign
+        of a zero, which the layer's addition makes +0 after this stage anyway). Without the
+        filter's memory to wait for, the samples are worked on several at once. */
+    void passFlat (float* samples, int numSamples) noexcept
+    {
+        const float g0 = gain;
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = samples[i] * g0 + 0.0f;
+        previousInput = samples[numSamples - 1];
+        previousOutput = samples[numSamples - 1];
+    }
+
+    bool isFlat() const noexcept { return tiltB0 == 1.0f && tiltB1 == 0.0f && tiltA1 == 0.0f; }
 
 private:
     /** Advances the damping clock over a run and leaves the low-pass coefficient of each sample in

@@ -3,7 +3,10 @@
 #include "dsp/DspMath.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace ostrevane::orvenna::dsp
@@ -64,38 +67,14 @@ public:
     float detect (const float* detectorInput, int numSamples, float* transientAmounts, float* sustainAmounts,
                   bool* transients) noexcept
     {
-        auto d = detector; // kept in registers: the outputs cannot alias a local
-        const auto k = coefficients;
         float largestAmount = 0.0f;
-        for (int i = 0; i < numSamples; ++i)
+        for (int done = 0; done < numSamples; done += followerRunLength)
         {
-            const float a = std::abs (detectorInput[i]);
-            d.fastEnvelope = follow (d.fastEnvelope, a, k.fastAttack, k.detectorRelease);
-            d.slowEnvelope = follow (d.slowEnvelope, a, k.slowAttack, k.detectorRelease);
-
-            const float difference = std::max (d.fastEnvelope - d.slowEnvelope, 0.0f);
-            // Every sample at which the difference grows fast enough counts, but above 48 kHz at
-            // most one per 48 kHz period is passed on, so a hit gives as many as it does at 48 kHz.
-            const bool growing = (difference > k.growth * d.previousDifference) & (difference > 0.001f);
-            const bool spaced = d.samplesSincePassed >= k.spacing;
-            transients[i] = growing & spaced;
-            d.samplesSincePassed = transients[i] ? 1 : std::min (d.samplesSincePassed, k.spacing - 1) + 1;
-            d.previousDifference = difference;
-            const float amount = d.slowEnvelope > 0.0001f ? std::min (difference / d.slowEnvelope, 1.0f) : 0.0f;
-            transientAmounts[i] = amount;
-            largestAmount = std::max (largestAmount, amount);
-
-            d.sustainFastEnvelope = follow (d.sustainFastEnvelope, a, k.sustainAttack, k.sustainFastRelease);
-            d.sustainSlowEnvelope = follow (d.sustainSlowEnvelope, a, k.sustainAttack, k.sustainSlowRelease);
-
-            // It grows after a peak, while the short-release follower has fallen below the long one.
-            sustainAmounts[i] =
-                d.sustainSlowEnvelope > 0.0001f
-                    ? std::min (std::max (d.sustainSlowEnvelope - d.sustainFastEnvelope, 0.0f) / d.sustainSlowEnvelope, 1.0f)
-                    : 0.0f;
+            const int count = std::min (followerRunLength, numSamples - done);
+            largestAmount = std::max (largestAmount, detectRun (detectorInput + done, count, transientAmounts + done,
+                                                                sustainAmounts + done, transients + done));
         }
 
-        detector = d;
         if (numSamples > 0)
         {
             transientDetected = transients[numSamples - 1];
@@ -168,6 +147,101 @@ public:
 
 private:
     static constexpr double growthReferenceRate = 48000.0;
+    static constexpr int followerRunLength = 64;
+    static constexpr float envelopeFloor = 0.0001f; // below it an envelope gives no amount
+
+    /** The followers' envelopes at each sample of a run. */
+    struct Envelopes
+    {
+        std::array<float, followerRunLength> fast, slow, sustainFast, sustainSlow;
+    };
+
+    /** detect() over at most followerRunLength samples. The followers depend on their previous
+        sample and go one sample at a time; everything worked out from their envelopes does not, and
+        goes over the whole run at once. */
+    float detectRun (const float* detectorInput, int numSamples, float* transientAmounts, float* sustainAmounts,
+                     bool* transients) noexcept
+    {
+        Envelopes e;
+        followRun (detectorInput, numSamples, e);
+
+        // differences[i + 1] is the detector difference at sample i, differences[0] the one before the run.
+        std::array<float, followerRunLength + 1> differences;
+        differences[0] = detector.previousDifference;
+        for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
+            differences[i + 1] = std::max (e.fast[i] - e.slow[i], 0.0f);
+        detector.previousDifference = differences[static_cast<size_t> (numSamples)];
+
+        // The quotients are taken for every sample (over a floor that keeps them finite) and kept
+        // only where the envelope is above it, so that no sample branches.
+        const float growth = coefficients.growth;
+        for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
+        {
+            const float difference = differences[i + 1];
+            transients[i] = (difference > growth * differences[i]) & (difference > 0.001f); // growing
+            const float ratio = std::min (difference / std::max (e.slow[i], envelopeFloor), 1.0f);
+            transientAmounts[i] = e.slow[i] > envelopeFloor ? ratio : 0.0f;
+        }
+
+        // It grows after a peak, while the short-release follower has fallen below the long one.
+        // (The envelopes are never -0, so the drop is not either and a cap of 0 gives +0.)
+        for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
+        {
+            const float drop = std::max (e.sustainSlow[i] - e.sustainFast[i], 0.0f);
+            const float cap = e.sustainSlow[i] > envelopeFloor ? 1.0f : 0.0f;
+            sustainAmounts[i] = std::min (drop / std::max (e.sustainSlow[i], envelopeFloor), cap);
+        }
+
+        passSpacedTransients (transients, numSamples);
+        return largestAmountOf (transientAmounts, numSamples);
+    }
+
+    /** The largest of amounts that are finite and not below -0, compared as the bits of their
+        magnitudes, which order as the amounts do (a float maximum would not be worked on several
+        at once). */
+    static float largestAmountOf (const float* amounts, int numSamples) noexcept
+    {
+        std::int32_t largest = 0;
+        for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
+        {
+            std::int32_t bits = 0;
+            std::memcpy (&bits, amounts + i, sizeof bits);
+            largest = std::max (largest, bits);
+        }
+        float amount = 0.0f;
+        std::memcpy (&amount, &largest, sizeof amount);
+        return amount;
+    }
+
+    void followRun (const float* detectorInput, int numSamples, Envelopes& e) noexcept
+    {
+        auto d = detector; // kept in registers: the envelopes cannot alias a local
+        const auto k = coefficients;
+        for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
+        {
+            const float a = std::abs (detectorInput[i]);
+            d.fastEnvelope = e.fast[i] = follow (d.fastEnvelope, a, k.fastAttack, k.detectorRelease);
+            d.slowEnvelope = e.slow[i] = follow (d.slowEnvelope, a, k.slowAttack, k.detectorRelease);
+            d.sustainFastEnvelope = e.sustainFast[i] = follow (d.sustainFastEnvelope, a, k.sustainAttack, k.sustainFastRelease);
+            d.sustainSlowEnvelope = e.sustainSlow[i] = follow (d.sustainSlowEnvelope, a, k.sustainAttack, k.sustainSlowRelease);
+        }
+        detector = d;
+    }
+
+    /** Every sample at which the difference grows fast enough counts, but above 48 kHz at most one
+        per 48 kHz period is passed on, so a hit gives as many as it does at 48 kHz. `transients`
+        holds the growing samples and is left with those passed on. */
+    void passSpacedTransients (bool* transients, int numSamples) noexcept
+    {
+        const int spacing = coefficients.spacing;
+        int since = detector.samplesSincePassed;
+        for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
+        {
+            transients[i] = transients[i] & (since >= spacing);
+            since = transients[i] ? 1 : std::min (since, spacing - 1) + 1;
+        }
+        detector.samplesSincePassed = since;
+    }
 
     static float coefficient (float milliseconds, double sampleRate) noexcept
     {

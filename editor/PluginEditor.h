@@ -2,6 +2,7 @@
 
 #include "editor/EditorControls.h"
 #include "editor/PresetBar.h"
+#include "plugin/PublishedValues.h"
 #include "ui/EngineCyclerComponent.h"
 #include "ui/MotionLaneComponent.h"
 #include "ui/PhosphorLookAndFeel.h"
@@ -85,6 +86,7 @@ private:
     void setKnobTooltip (KnobControl& knob, const juce::String& label, const juce::String& parameterId);
 
     OrvennaAudioProcessor& processorRef;
+    ostrevane::orvenna::plugin::SparklineViewers::Viewing sparklineViewing;
     ostrevane::orvenna::ui::PhosphorLookAndFeel phosphorLookAndFeel;
     WindowScreen screen;
     juce::TooltipWindow tooltipWindow;

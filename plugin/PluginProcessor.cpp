@@ -145,8 +145,12 @@ void OrvennaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         if (channel < buffer.getNumChannels())
             buffer.clear (channel, 0, buffer.getNumSamples());
 
-    plugin::computeSparkline (buffer, sparklineScratch);
-    plugin::publishSparkline (sparklineScratch, inputSparkline);
+    const bool sparklinesShown = sparklineViewers.any();
+    if (sparklinesShown)
+    {
+        plugin::computeSparkline (buffer, sparklineScratch);
+        plugin::publishSparkline (sparklineScratch, inputSparkline);
+    }
 
     auto snapshot = takeParameterSnapshot();
     const auto tempo = plugin::readHostTempo (getPlayHead());
@@ -157,8 +161,11 @@ void OrvennaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     engine.process (buffer, snapshot);
 
-    plugin::computeSparkline (buffer, sparklineScratch);
-    plugin::publishSparkline (sparklineScratch, outputSparkline);
+    if (sparklinesShown)
+    {
+        plugin::computeSparkline (buffer, sparklineScratch);
+        plugin::publishSparkline (sparklineScratch, outputSparkline);
+    }
 
     cycleEngineIndex.store (engine.getCyclePosition(), std::memory_order_relaxed);
     transientActivity.store (engine.getTransientActivity(), std::memory_order_relaxed);

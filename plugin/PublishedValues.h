@@ -23,4 +23,28 @@ void publishSparkline (const SparklineValues& values, PublishedSparkline& destin
 /** A copy of the published values, element by element (two blocks may mix). */
 SparklineValues readSparkline (const PublishedSparkline& source);
 
+/** The windows that show the sparklines. Nothing else reads them, so the audio thread works them
+    out only while at least one window is open. */
+class SparklineViewers
+{
+public:
+    bool any() const noexcept { return count.load (std::memory_order_relaxed) > 0; }
+
+    /** Held by a window for as long as it shows the sparklines. */
+    class Viewing
+    {
+    public:
+        explicit Viewing (SparklineViewers& viewersToJoin) noexcept : viewers (viewersToJoin) { ++viewers.count; }
+        ~Viewing() { --viewers.count; }
+        Viewing (const Viewing&) = delete;
+        Viewing& operator= (const Viewing&) = delete;
+
+    private:
+        SparklineViewers& viewers;
+    };
+
+private:
+    std::atomic<int> count { 0 };
+};
+
 } // namespace ostrevane::orvenna::plugin

@@ -237,6 +237,16 @@ TEST_F (EditorFixture, MetersAndEngineDisplayReadThePublishedValues)
     EXPECT_EQ (glow[0], 0.0f);
 }
 
+/** The audio thread publishes the sparklines only while a window shows them. */
+TEST_F (EditorFixture, AnOpenWindowAsksForTheSparklines)
+{
+    EXPECT_FALSE (processor.sparklineViewers.any());
+    openEditor();
+    EXPECT_TRUE (processor.sparklineViewers.any());
+    editorWindow.reset();
+    EXPECT_FALSE (processor.sparklineViewers.any());
+}
+
 TEST_F (EditorFixture, PaintsTheTitleInBrightTextOverTheDarkScreen)
 {
     const auto painted = paintEditor (editorRef());

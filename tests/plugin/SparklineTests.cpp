@@ -1,3 +1,4 @@
+#include "plugin/PluginProcessor.h"
 #include "plugin/PublishedValues.h"
 
 #include <gtest/gtest.h>
@@ -109,5 +110,38 @@ TEST (Sparkline, SamplesThatAreNotFiniteShowAsSilence)
     EXPECT_EQ (values[1], 0.0f);
     EXPECT_EQ (values[2], 0.25f);
     EXPECT_EQ (values[3], 0.0f);
+}
+
+/** Only a window reads the sparklines: the audio thread publishes them while one is open, and a
+    closed window leaves the last ones it saw. */
+TEST (Sparkline, PublishedWhileAWindowShowsThem)
+{
+    OrvennaAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 64);
+    juce::MidiBuffer midi;
+    const auto blockOf = [] (float value)
+    {
+        auto buffer = makeBuffer (2, 64);
+        for (int channel = 0; channel < 2; ++channel)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), value, 64);
+        return buffer;
+    };
+
+    auto block = blockOf (0.5f);
+    processor.processBlock (block, midi);
+    EXPECT_EQ (readSparkline (processor.inputSparkline), SparklineValues {}) << "no window: nothing published";
+
+    {
+        const SparklineViewers::Viewing window (processor.sparklineViewers);
+        block = blockOf (0.5f);
+        processor.processBlock (block, midi);
+        EXPECT_EQ (readSparkline (processor.inputSparkline)[0], 0.5f);
+        EXPECT_NE (readSparkline (processor.outputSparkline)[0], 0.0f);
+    }
+
+    EXPECT_FALSE (processor.sparklineViewers.any());
+    block = blockOf (-0.25f);
+    processor.processBlock (block, midi);
+    EXPECT_EQ (readSparkline (processor.inputSparkline)[0], 0.5f) << "the window has closed";
 }
 } // namespace
