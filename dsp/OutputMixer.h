@@ -92,10 +92,8 @@ public:
         for (; i < numSamples && isGliding(); ++i)
             out[i] = process (dry[i], wet[i]);
 
-        const float steadyDryWet = dryWet.getTarget(); // in registers while `out` is written
-        const float steadyGain = outputGain.getTarget();
-        for (; i < numSamples; ++i)
-            out[i] = mix (dry[i], wet[i], steadyDryWet, steadyGain);
+        if (i < numSamples)
+            mixSteady (dry + i, wet + i, out + i, numSamples - i);
     }
 
     /** Linear below the knee; above it the slope falls from 0.5 toward 0 and the magnitude
@@ -119,6 +117,27 @@ public:
     static constexpr float clipThreshold = 0.8912509f; // -1 dB
 
 private:
+    /** mix() at settings that stay put: the crossfade and the gain over the whole run first, then
+        the clipper where a sample needs it. */
+    void mixSteady (const float* dry, const float* wet, float* out, int numSamples) const noexcept
+    {
+        const float amount = dryWet.getTarget(); // in registers while `out` is written
+        const float gain = outputGain.getTarget();
+        if (amount >= 1.0f)
+            for (int i = 0; i < numSamples; ++i)
+                out[i] = wet[i] * gain;
+        else if (amount <= 0.0f)
+            for (int i = 0; i < numSamples; ++i)
+                out[i] = dry[i] * gain;
+        else
+            for (int i = 0; i < numSamples; ++i)
+                out[i] = ((1.0f - amount) * dry[i] + amount * wet[i]) * gain;
+
+        for (int i = 0; i < numSamples; ++i)
+            if (std::abs (out[i]) > clipThreshold)
+                out[i] = softClip (out[i]);
+    }
+
     static float mix (float dry, float wet, float dryWetAmount, float gain) noexcept
     {
         float v = dryWetAmount >= 1.0f ? wet : (dryWetAmount <= 0.0f ? dry : (1.0f - dryWetAmount) * dry + dryWetAmount * wet);

@@ -307,7 +307,8 @@ void TransientEngine::processChannelChunk (int channel, float* samples, int offs
         {
             shaper.shape (samples + start, detection.transientAmount.data() + start, detection.sustainAmount.data() + start, wet,
                           count);
-            gainChanges[c].add (samples + start, wet, count, offset + start);
+            if (gainChangeMetered)
+                gainChanges[c].add (samples + start, wet, count, offset + start);
         }
 
         if (triggers[first])

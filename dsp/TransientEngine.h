@@ -61,6 +61,9 @@ public:
     std::uint32_t getTriggerCount() const noexcept { return triggerCount; }
     float getTransientActivity() const noexcept { return transientActivity; }
     float getGainChangeAmount() const noexcept { return gainChangeAmount; }
+    /** Whether process() measures the shapers' gain change for getGainChangeAmount() (it does unless
+        told otherwise; unmeasured blocks count as no change). It is only ever shown. */
+    void setGainChangeMetered (bool metered) noexcept { gainChangeMetered = metered; }
 
     const EngineCycler& getCycler() const noexcept { return cycler; }
     int getMotionTick() const noexcept { return motionTick; }
@@ -181,6 +184,7 @@ private:
     int motionTick = 0;
     float transientActivity = 0.0f;
     float gainChangeAmount = 0.0f;
+    bool gainChangeMetered = true;
     std::vector<TransientShaper> shapers;
     std::vector<BodyRefiner> bodies;
     std::vector<ResynthVoice> voices;

@@ -145,7 +145,7 @@ void WindowScreen::paint (juce::Graphics& g)
 OrvennaAudioProcessorEditor::OrvennaAudioProcessorEditor (OrvennaAudioProcessor& owner)
     : AudioProcessorEditor (owner),
       processorRef (owner),
-      sparklineViewing (owner.sparklineViewers),
+      meterViewing (owner.meterViewers),
       screen ([this] (juce::Graphics& g) { paintScreen (g); }),
       tooltipWindow (&screen, tooltipDelayMs),
       engineCycler (owner.parameterTree, [this] { return processorRef.cycleEngineIndex.load(); }),

@@ -86,7 +86,7 @@ private:
     void setKnobTooltip (KnobControl& knob, const juce::String& label, const juce::String& parameterId);
 
     OrvennaAudioProcessor& processorRef;
-    ostrevane::orvenna::plugin::SparklineViewers::Viewing sparklineViewing;
+    ostrevane::orvenna::plugin::MeterViewers::Viewing meterViewing;
     ostrevane::orvenna::ui::PhosphorLookAndFeel phosphorLookAndFeel;
     WindowScreen screen;
     juce::TooltipWindow tooltipWindow;

@@ -145,8 +145,8 @@ void OrvennaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         if (channel < buffer.getNumChannels())
             buffer.clear (channel, 0, buffer.getNumSamples());
 
-    const bool sparklinesShown = sparklineViewers.any();
-    if (sparklinesShown)
+    const bool metersShown = meterViewers.any();
+    if (metersShown)
     {
         plugin::computeSparkline (buffer, sparklineScratch);
         plugin::publishSparkline (sparklineScratch, inputSparkline);
@@ -159,9 +159,10 @@ void OrvennaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     snapshot.bpm = tempo.bpm;
     snapshot.transport = plugin::readTransportPosition (getPlayHead());
 
+    engine.setGainChangeMetered (metersShown);
     engine.process (buffer, snapshot);
 
-    if (sparklinesShown)
+    if (metersShown)
     {
         plugin::computeSparkline (buffer, sparklineScratch);
         plugin::publishSparkline (sparklineScratch, outputSparkline);

@@ -123,7 +123,7 @@ public:
     std::atomic<std::uint32_t> triggerCount { 0 }; // triggers fired so far (wrapping); the trigger lamp follows it
     ostrevane::orvenna::plugin::PublishedSparkline inputSparkline {};
     ostrevane::orvenna::plugin::PublishedSparkline outputSparkline {};
-    ostrevane::orvenna::plugin::SparklineViewers sparklineViewers; // the sparklines are published while one is open
+    ostrevane::orvenna::plugin::MeterViewers meterViewers; // the meters are worked out while one is open
 
 private:
     void setPresetBookkeeping (const juce::String& name, int programIndex);

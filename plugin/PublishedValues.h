@@ -23,24 +23,24 @@ void publishSparkline (const SparklineValues& values, PublishedSparkline& destin
 /** A copy of the published values, element by element (two blocks may mix). */
 SparklineValues readSparkline (const PublishedSparkline& source);
 
-/** The windows that show the sparklines. Nothing else reads them, so the audio thread works them
-    out only while at least one window is open. */
-class SparklineViewers
+/** The windows that show the meters (the sparklines and the gain change). Nothing else reads
+    them, so the audio thread works them out only while at least one window is open. */
+class MeterViewers
 {
 public:
     bool any() const noexcept { return count.load (std::memory_order_relaxed) > 0; }
 
-    /** Held by a window for as long as it shows the sparklines. */
+    /** Held by a window for as long as it shows the meters. */
     class Viewing
     {
     public:
-        explicit Viewing (SparklineViewers& viewersToJoin) noexcept : viewers (viewersToJoin) { ++viewers.count; }
+        explicit Viewing (MeterViewers& viewersToJoin) noexcept : viewers (viewersToJoin) { ++viewers.count; }
         ~Viewing() { --viewers.count; }
         Viewing (const Viewing&) = delete;
         Viewing& operator= (const Viewing&) = delete;
 
     private:
-        SparklineViewers& viewers;
+        MeterViewers& viewers;
     };
 
 private:

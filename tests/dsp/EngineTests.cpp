@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 
 using namespace ostrevane::orvenna::dsp;
 
@@ -148,6 +149,28 @@ TEST_P (GainChangeMeter, TakesTheLargestShapingChangeOfTheBlock)
 
     run (snapshot, 512, [] (int, int) { return 0.0f; });
     EXPECT_FLOAT_EQ (engine.getGainChangeAmount(), 0.9f * 0.1f * GetParam().expectedBlockGainChange);
+}
+
+/** Without a window to show it, the change is not measured: such a block counts as none, and
+    the sound is the same either way. */
+TEST_P (GainChangeMeter, AnUnmeteredBlockCountsAsNoChange)
+{
+    auto snapshot = quietSnapshot();
+    snapshot.attack = GetParam().attackDb;
+    const auto signal = [] (int, int n) { return n >= 50 ? 0.5f : 0.0f; };
+    TransientEngine metered = engine;
+    run (snapshot, 512, signal);
+
+    engine.setGainChangeMetered (false);
+    const auto unmeteredOutput = run (snapshot, 512, signal);
+    EXPECT_FLOAT_EQ (engine.getGainChangeAmount(), 0.9f * 0.1f * GetParam().expectedBlockGainChange);
+
+    std::swap (engine, metered);
+    run (snapshot, 512, signal);
+    const auto meteredOutput = run (snapshot, 512, signal);
+    for (int channel = 0; channel < unmeteredOutput.getNumChannels(); ++channel)
+        for (int n = 0; n < unmeteredOutput.getNumSamples(); ++n)
+            ASSERT_EQ (unmeteredOutput.getSample (channel, n), meteredOutput.getSample (channel, n)) << n;
 }
 
 INSTANTIATE_TEST_SUITE_P (Attack, GainChangeMeter,

@@ -240,11 +240,11 @@ TEST_F (EditorFixture, MetersAndEngineDisplayReadThePublishedValues)
 /** The audio thread publishes the sparklines only while a window shows them. */
 TEST_F (EditorFixture, AnOpenWindowAsksForTheSparklines)
 {
-    EXPECT_FALSE (processor.sparklineViewers.any());
+    EXPECT_FALSE (processor.meterViewers.any());
     openEditor();
-    EXPECT_TRUE (processor.sparklineViewers.any());
+    EXPECT_TRUE (processor.meterViewers.any());
     editorWindow.reset();
-    EXPECT_FALSE (processor.sparklineViewers.any());
+    EXPECT_FALSE (processor.meterViewers.any());
 }
 
 TEST_F (EditorFixture, PaintsTheTitleInBrightTextOverTheDarkScreen)

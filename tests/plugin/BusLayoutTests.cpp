@@ -48,6 +48,7 @@ TEST (Processing, InputSparklineIsTakenFromTheBlockAsItEnters)
 {
     OrvennaAudioProcessor processor;
     processor.prepareToPlay (48000.0, 64);
+    const ostrevane::orvenna::plugin::MeterViewers::Viewing window (processor.meterViewers);
 
     juce::AudioBuffer<float> buffer (2, 64);
     buffer.clear();

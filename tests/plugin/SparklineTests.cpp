@@ -112,36 +112,37 @@ TEST (Sparkline, SamplesThatAreNotFiniteShowAsSilence)
     EXPECT_EQ (values[3], 0.0f);
 }
 
-/** Only a window reads the sparklines: the audio thread publishes them while one is open, and a
-    closed window leaves the last ones it saw. */
+/** Only a window reads the meters: the audio thread works out the sparklines and the gain change
+    while one is open, and a closed window leaves the last sparklines it saw. */
 TEST (Sparkline, PublishedWhileAWindowShowsThem)
 {
     OrvennaAudioProcessor processor;
     processor.prepareToPlay (48000.0, 64);
+    auto* attack = processor.parameterTree.getParameter ("attack");
+    attack->setValueNotifyingHost (attack->convertTo0to1 (15.0f));
     juce::MidiBuffer midi;
-    const auto blockOf = [] (float value)
+    const auto stepTo = [&] (float value)
     {
         auto buffer = makeBuffer (2, 64);
         for (int channel = 0; channel < 2; ++channel)
-            juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), value, 64);
-        return buffer;
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (channel) + 32, value, 32);
+        processor.processBlock (buffer, midi);
     };
 
-    auto block = blockOf (0.5f);
-    processor.processBlock (block, midi);
+    stepTo (0.5f);
     EXPECT_EQ (readSparkline (processor.inputSparkline), SparklineValues {}) << "no window: nothing published";
+    EXPECT_EQ (processor.engine.getGainChangeAmount(), 0.0f);
 
     {
-        const SparklineViewers::Viewing window (processor.sparklineViewers);
-        block = blockOf (0.5f);
-        processor.processBlock (block, midi);
-        EXPECT_EQ (readSparkline (processor.inputSparkline)[0], 0.5f);
-        EXPECT_NE (readSparkline (processor.outputSparkline)[0], 0.0f);
+        const MeterViewers::Viewing window (processor.meterViewers);
+        stepTo (1.0f);
+        EXPECT_EQ (readSparkline (processor.inputSparkline)[15], 1.0f);
+        EXPECT_NE (readSparkline (processor.outputSparkline)[15], 0.0f);
+        EXPECT_GT (processor.engine.getGainChangeAmount(), 0.0f) << "attack +15 dB raises the step";
     }
 
-    EXPECT_FALSE (processor.sparklineViewers.any());
-    block = blockOf (-0.25f);
-    processor.processBlock (block, midi);
-    EXPECT_EQ (readSparkline (processor.inputSparkline)[0], 0.5f) << "the window has closed";
+    EXPECT_FALSE (processor.meterViewers.any());
+    stepTo (-0.25f);
+    EXPECT_EQ (readSparkline (processor.inputSparkline)[15], 1.0f) << "the window has closed";
 }
 } // namespace

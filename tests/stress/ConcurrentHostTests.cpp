@@ -72,9 +72,11 @@ private:
     std::thread thread;
 };
 
-/** What the editor's timers read while the audio runs. */
-void readPublishedValues (const OrvennaAudioProcessor& processor, const AudioThread& audio)
+/** What the editor's timers read while the audio runs, with the window open (and so the meters
+    published) for the whole time. */
+void readPublishedValues (OrvennaAudioProcessor& processor, const AudioThread& audio)
 {
+    const ostrevane::orvenna::plugin::MeterViewers::Viewing window (processor.meterViewers);
     while (audio.isRunning())
     {
         const auto sparkline = readSparkline (processor.outputSparkline);
