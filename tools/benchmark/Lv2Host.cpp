@@ -210,7 +210,6 @@ void Lv2Plugin::State::connectPorts (LilvWorld* world, const LilvPlugin& plugin)
     }
 }
 
-
 void Lv2Plugin::State::writeInputSequence (AtomBuffer& buffer)
 {
     lv2_atom_forge_set_buffer (&forge, reinterpret_cast<std::uint8_t*> (buffer.words.data()), atomBufferBytes);

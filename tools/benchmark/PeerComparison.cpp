@@ -7,8 +7,8 @@
 #include "support/DrumMaterial.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <limits>
 #include <string>
 #include <vector>
@@ -138,15 +138,23 @@ std::vector<Case> comparisonCases()
     return cases;
 }
 
+/** The processor time this thread has used: time the machine's other work takes from it does not count. */
+double threadSeconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double> (now.tv_sec) + static_cast<double> (now.tv_nsec) * 1.0e-9;
+}
+
 double secondsToProcess (Lv2Plugin& plugin, const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = threadSeconds();
     for (int offset = 0; offset + blockSize <= input.getNumSamples(); offset += blockSize)
     {
         const float* in[] { input.getReadPointer (0, offset), input.getReadPointer (1, offset) };
         plugin.process (in, output.getArrayOfWritePointers(), blockSize);
     }
-    return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    return threadSeconds() - start;
 }
 
 /** What every run processes: the drums, then as much silence. */
@@ -186,7 +194,7 @@ const char* verdict (bool met)
 void printSignalTable (const std::vector<Result>& results)
 {
     std::printf ("\nDrums: ns per stereo frame, Orvenna / peer\n");
-    std::printf ("%-34s %10s %10s %8s %10s  %s\n", "Case", "Orvenna", "Peer", "Ratio", "Target", "");
+    std::printf ("%-34s %9s %9s %8s  %-9s %s\n", "Case", "Orvenna", "Peer", "Ratio", "Target", "");
     for (std::size_t n = 0; n < results.size(); ++n)
     {
         const auto& [comparisonCase, orvenna, peer] = results[n];
@@ -194,8 +202,8 @@ void printSignalTable (const std::vector<Result>& results)
             continue;
         const double ratio = orvenna.signal / peer.signal;
         const double target = n == 0 ? initTarget : presetTarget; // the first case is Init, as program 0
-        std::printf ("%-34s %10.1f %10.1f %7.3fx %9s%.2fx  %s\n", comparisonCase.name.c_str(),
-                     nanosecondsPerFrame (orvenna.signal), nanosecondsPerFrame (peer.signal), ratio, "<= ", target,
+        std::printf ("%-34s %9.1f %9.1f %7.3fx  <= %.2fx  %s\n", comparisonCase.name.c_str(),
+                     nanosecondsPerFrame (orvenna.signal), nanosecondsPerFrame (peer.signal), ratio, target,
                      verdict (ratio <= target));
     }
 }
@@ -203,15 +211,15 @@ void printSignalTable (const std::vector<Result>& results)
 void printWorstCaseTable (const std::vector<Result>& results)
 {
     std::printf ("\nWorst case (Additive engine, damping 100 %%, all nine lanes on) on the drums\n");
-    std::printf ("%-34s %10s %10s %8s %12s %9s  %s\n", "Case", "Orvenna", "Peer", "Ratio", "x real time", "Target", "");
+    std::printf ("%-34s %9s %9s %8s %11s  %-9s %s\n", "Case", "Orvenna", "Peer", "Ratio", "Real time", "Target", "");
     for (const auto& [comparisonCase, orvenna, peer] : results)
     {
         if (! comparisonCase.isWorstCase)
             continue;
         const double realTime = loopSeconds / orvenna.signal;
-        std::printf ("%-34s %10.1f %10.1f %7.3fx %11.0fx %7s%.0fx  %s\n", comparisonCase.name.c_str(),
+        std::printf ("%-34s %9.1f %9.1f %7.3fx %10.0fx  >= %.0fx  %s\n", comparisonCase.name.c_str(),
                      nanosecondsPerFrame (orvenna.signal), nanosecondsPerFrame (peer.signal), orvenna.signal / peer.signal,
-                     realTime, ">= ", worstCaseRealTime, verdict (realTime >= worstCaseRealTime));
+                     realTime, worstCaseRealTime, verdict (realTime >= worstCaseRealTime));
     }
 }
 
@@ -220,7 +228,7 @@ void printWorstCaseTable (const std::vector<Result>& results)
 void printSilenceTable (const std::vector<Result>& results)
 {
     std::printf ("\nDigital silence after the drums: ns per stereo frame\n");
-    std::printf ("%-34s %10s %10s %10s %8s  %s\n", "Case", "Orvenna", "Peer", "/ drums", "/ Init", "Target: < 1x drums, <= 2x Init");
+    std::printf ("%-34s %9s %9s %8s %8s  %-18s %s\n", "Case", "Orvenna", "Peer", "/ drums", "/ Init", "Target", "");
     const auto perMode = static_cast<std::size_t> (presets::getNumFactoryPresets());
     for (std::size_t n = 0; n < results.size(); ++n)
     {
@@ -229,9 +237,9 @@ void printSilenceTable (const std::vector<Result>& results)
             continue;
         const double toDrums = orvenna.silence / orvenna.signal;
         const double toInit = orvenna.silence / results[n - n % perMode].orvenna.silence;
-        std::printf ("%-34s %10.1f %10.1f %9.3fx %7.2fx  %s\n", comparisonCase.name.c_str(), nanosecondsPerFrame (orvenna.silence),
-                     nanosecondsPerFrame (peer.silence), toDrums, toInit,
-                     verdict (toDrums < 1.0 && toInit <= silenceToInitLimit));
+        std::printf ("%-34s %9.1f %9.1f %7.3fx %7.2fx  < 1x, <= %.0fx Init  %s\n", comparisonCase.name.c_str(),
+                     nanosecondsPerFrame (orvenna.silence), nanosecondsPerFrame (peer.silence), toDrums, toInit,
+                     silenceToInitLimit, verdict (toDrums < 1.0 && toInit <= silenceToInitLimit));
     }
 }
 } // namespace
@@ -262,8 +270,7 @@ int runPeerComparison()
     material.silence.setSize (2, material.drums.getNumSamples());
     material.silence.clear();
 
-    std::printf ("Orvenna (%s) against the peer, %s at its default settings, both through lilv.\n", ORVENNA_LV2_BUNDLE,
-                 peerName);
+    std::printf ("Orvenna (%s) against the peer, %s at its default settings, both through lilv.\n", ORVENNA_LV2_BUNDLE, peerName);
     std::printf ("%d s of recorded drums at %.0f Hz, stereo, %d-sample blocks, then as much silence; each case "
                  "after a run of the peer, fastest of %d rounds.\n",
                  loopSeconds, sampleRate, blockSize, rounds);
