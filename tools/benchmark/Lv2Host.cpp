@@ -2,7 +2,6 @@
 
 #include <lilv/lilv.h>
 #include <lv2/atom/forge.h>
-#include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
 #include <lv2/parameters/parameters.h>
@@ -10,7 +9,6 @@
 #include <lv2/patch/patch.h>
 #include <lv2/urid/urid.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -56,7 +54,10 @@ struct Lv2World::State
 {
     LilvWorld* world = lilv_world_new();
 
+    State() = default;
     ~State() { lilv_world_free (world); }
+    State (const State&) = delete;
+    State& operator= (const State&) = delete;
 
     /** The plug-in with this URI, or null when the world does not know it. */
     const LilvPlugin* findPlugin (const std::string& uri) const
@@ -103,6 +104,11 @@ struct Lv2Plugin::State
     void process (const float* const* input, float* const* output, int numFrames);
 
     UridMap urids;
+    // Mapped once, so that a block costs no look-up.
+    const LV2_URID chunkType = urids.map (LV2_ATOM__Chunk);
+    const LV2_URID patchSet = urids.map (LV2_PATCH__Set);
+    const LV2_URID patchProperty = urids.map (LV2_PATCH__property);
+    const LV2_URID patchValue = urids.map (LV2_PATCH__value);
     std::int32_t maxBlockLength;
     float sampleRateOption;
     std::vector<LV2_Options_Option> options;
@@ -221,10 +227,10 @@ void Lv2Plugin::State::writeInputSequence (AtomBuffer& buffer)
     {
         LV2_Atom_Forge_Frame object;
         lv2_atom_forge_frame_time (&forge, 0);
-        lv2_atom_forge_object (&forge, &object, 0, urids.map (LV2_PATCH__Set));
-        lv2_atom_forge_key (&forge, urids.map (LV2_PATCH__property));
+        lv2_atom_forge_object (&forge, &object, 0, patchSet);
+        lv2_atom_forge_key (&forge, patchProperty);
         lv2_atom_forge_urid (&forge, set.property);
-        lv2_atom_forge_key (&forge, urids.map (LV2_PATCH__value));
+        lv2_atom_forge_key (&forge, patchValue);
         lv2_atom_forge_float (&forge, set.value);
         lv2_atom_forge_pop (&forge, &object);
     }
@@ -245,15 +251,14 @@ void Lv2Plugin::State::process (const float* const* input, float* const* output,
             // An output sequence starts as an empty chunk of the buffer's capacity.
             auto* atom = reinterpret_cast<LV2_Atom*> (buffer.words.data());
             atom->size = static_cast<std::uint32_t> (atomBufferBytes - sizeof (LV2_Atom));
-            atom->type = urids.map (LV2_ATOM__Chunk);
+            atom->type = chunkType;
         }
     }
     pending.clear();
 
     for (std::size_t channel = 0; channel < numChannels; ++channel)
     {
-        // The host's buffers are const; an in-place plug-in may write to its inputs only when the
-        // host connects the same buffer twice, which this host never does.
+        // A plug-in never writes to an input port; lilv's connection just takes any pointer.
         lilv_instance_connect_port (instance, audioInputs[channel], const_cast<float*> (input[channel]));
         lilv_instance_connect_port (instance, audioOutputs[channel], output[channel]);
     }
