@@ -1,12 +1,16 @@
 // Processes stereo drum-like material in 512-sample blocks through the processor's
 // processBlock and reports nanoseconds per stereo frame and the real-time factor.
+// With --peer it compares the built LV2 plug-in with the reference peer instead (PeerComparison.h).
 
+#include "benchmark/BenchmarkCases.h"
+#include "benchmark/PeerComparison.h"
 #include "plugin/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,14 +22,9 @@ constexpr int blockSize = 512;
 constexpr int materialSeconds = 4;
 
 namespace params = ostrevane::orvenna::parameters;
+using orvenna::benchmark::ParameterValue;
+using orvenna::benchmark::worstCaseValues;
 using params::ParameterIndex;
-
-/** A parameter set to a value in its own units. */
-struct ParameterValue
-{
-    ParameterIndex parameter;
-    float value;
-};
 
 /** What a case runs: a program of the processor, settings on top, the rate and the input. */
 enum class Input
@@ -82,17 +81,6 @@ void setAll (OrvennaAudioProcessor& processor, const std::vector<ParameterValue>
             target->setValueNotifyingHost (target->convertTo0to1 (value));
 }
 
-/** Every lane on at its default settings, over the engine with the most work. */
-std::vector<ParameterValue> worstCaseValues()
-{
-    std::vector<ParameterValue> values { { ParameterIndex::engine, 4 },
-                                         { ParameterIndex::synthLevel, 0.5f },
-                                         { ParameterIndex::bodyDamping, 1 } };
-    for (int lane = 0; lane < params::numMotionLanes; ++lane)
-        values.push_back ({ params::laneParameter (lane, params::LaneParameter::enabled), 1.0f });
-    return values;
-}
-
 void processMaterial (benchmark::State& state, const Case& benchmarkCase)
 {
     OrvennaAudioProcessor processor;
@@ -142,6 +130,9 @@ void registerCase (const juce::String& name, const Case& benchmarkCase)
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
+
+    if (argc == 2 && std::strcmp (argv[1], "--peer") == 0)
+        return orvenna::benchmark::runPeerComparison();
 
     OrvennaAudioProcessor programs;
     for (int program = 0; program < programs.getNumPrograms(); ++program)
