@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace ostrevane::orvenna::dsp
@@ -105,6 +106,40 @@ public:
             advance (samples);
     }
 
+    /** skip() for every oscillator of `lfos`. Free-running phases take the same steps, but all of
+        them at each sample, so that one oscillator's steps need not wait for another's. */
+    template <size_t count>
+    static void skipAll (std::array<MotionLfo, count>& lfos, int samples) noexcept
+    {
+        std::array<MotionLfo*, count> running {};
+        std::array<float, count> phases {};
+        std::array<float, count> increments {};
+        size_t numRunning = 0;
+        for (auto& lfo : lfos)
+        {
+            if (lfo.enabled && ! lfo.followingSong)
+            {
+                running[numRunning] = &lfo;
+                phases[numRunning] = lfo.phase;
+                increments[numRunning] = lfo.phaseIncrement;
+                ++numRunning;
+            }
+            else
+                lfo.skip (samples);
+        }
+
+        for (int i = 0; i < samples; ++i)
+            for (size_t j = 0; j < numRunning; ++j)
+            {
+                phases[j] += increments[j];
+                if (phases[j] >= 1.0f)
+                    phases[j] = running[j]->wrap (phases[j]);
+            }
+
+        for (size_t j = 0; j < numRunning; ++j)
+            running[j]->phase = phases[j];
+    }
+
     /** From now on the phase follows the song, starting at `time` for the next sample. */
     void followSong (const SongTime& time) noexcept
     {
@@ -164,12 +199,15 @@ private:
     float advancedPhase (float p) noexcept
     {
         p += phaseIncrement;
-        if (p >= 1.0f)
-        {
-            p -= 1.0f;
-            if (shape == static_cast<int> (LfoShape::SampleAndHold))
-                heldValue = drawHeldValue (p);
-        }
+        return p >= 1.0f ? wrap (p) : p;
+    }
+
+    /** A phase that has reached 1 starts the next cycle. */
+    float wrap (float p) noexcept
+    {
+        p -= 1.0f;
+        if (shape == static_cast<int> (LfoShape::SampleAndHold))
+            heldValue = drawHeldValue (p);
         return p;
     }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace ostrevane::orvenna::dsp
 {
@@ -30,6 +32,27 @@ bool detectorsInLockstep (const std::vector<TransientShaper>& shapers, int chann
         if (! shapers[c].detectsLike (shapers[0]))
             return false;
     return true;
+}
+
+/** True when every channel's voice is in the first one's state, to the bit: given the same
+    triggers and settings they then play the same layer. */
+bool voicesInLockstep (const std::vector<ResynthVoice>& voices, const std::vector<int>& channelEngines, int channels) noexcept
+{
+    static_assert (std::is_trivially_copyable_v<ResynthVoice>);
+    for (size_t c = 1; c < static_cast<size_t> (channels); ++c)
+        if (std::memcmp (&voices[c], &voices[0], sizeof (ResynthVoice)) != 0 || channelEngines[c] != channelEngines[0])
+            return false;
+    return true;
+}
+
+/** Puts every channel's voice into the first one's state, to the bit. */
+void alignVoices (std::vector<ResynthVoice>& voices, std::vector<int>& channelEngines, int channels) noexcept
+{
+    for (size_t c = 1; c < static_cast<size_t> (channels); ++c)
+    {
+        std::memcpy (&voices[c], &voices[0], sizeof (ResynthVoice));
+        channelEngines[c] = channelEngines[0];
+    }
 }
 
 /** A lane's swing applied to each of its fields, each kept in its range. */
@@ -74,6 +97,7 @@ void TransientEngine::prepare (double rate, int maximumBlock, int channelCount)
         channelEngines.push_back (static_cast<int> (ResynthEngine::Noise));
     }
 
+    alignVoices (voices, channelEngines, numChannels);
     detections.assign (count, ChunkDetection {});
     gainChanges.assign (count, GainChangeTracker {});
     scratch.allocate();
@@ -164,12 +188,17 @@ void TransientEngine::processChunk (float* const* data, int offset, int length, 
     else
         std::fill (shared.push.begin(), shared.push.begin() + length, false);
 
+    // While the channels' voices agree (always, unless a block came with fewer channels), the first
+    // one plays the layer for all of them and the others take its state at the end.
+    const bool sharedLayer = lockstep && voicesInLockstep (voices, channelEngines, channels);
     for (int c = 0; c < channels; ++c)
     {
         const auto& detection = detections[lockstep ? 0u : static_cast<size_t> (c)];
         const bool* triggers = settings.oncePerHit ? shared.hits.data() : detection.transient.data();
-        processChannelChunk (c, data[c] + offset, offset, length, settings, detection, triggers, lockstep);
+        processChannelChunk (c, data[c] + offset, offset, length, settings, detection, triggers, lockstep, sharedLayer);
     }
+    if (sharedLayer)
+        alignVoices (voices, channelEngines, channels);
 }
 
 /** The shapers' detectors always run (their amounts drive the gains); in "Once Per Hit" the hit
@@ -261,8 +290,7 @@ void TransientEngine::runMotionChunk (float* const* data, int offset, int length
         if (! reading)
             continue;
 
-        for (auto& lfo : lfos)
-            lfo.skip (static_cast<int> (i) - stepped);
+        MotionLfo::skipAll (lfos, static_cast<int> (i) - stepped);
         stepped = static_cast<int> (i) + 1;
 
         const float amount = std::clamp (shared.motionAmount[i], 0.0f, 1.0f) * 0.75f + 0.25f;
@@ -270,21 +298,22 @@ void TransientEngine::runMotionChunk (float* const* data, int offset, int length
         shared.values[i] = modulated;
     }
 
-    for (auto& lfo : lfos)
-        lfo.skip (length - stepped);
+    MotionLfo::skipAll (lfos, length - stepped);
     motionTick = (motionTick + length) % motionPushInterval;
 }
 
 /** One channel through the chunk, in runs between the samples at which something happens to its
     stages (a push of modulated values or a transient); within a run each stage does all its samples. */
 void TransientEngine::processChannelChunk (int channel, float* samples, int offset, int length, const BlockSettings& settings,
-                                           const ChunkDetection& detection, const bool* triggers, bool lockstep) noexcept
+                                           const ChunkDetection& detection, const bool* triggers, bool lockstep,
+                                           bool sharedLayer) noexcept
 {
     auto& shared = *scratch;
     const auto c = static_cast<size_t> (channel);
     auto& shaper = shapers[c];
     auto& body = bodies[c];
     auto& voice = voices[c];
+    const bool ownVoice = channel == 0 || ! sharedLayer;
 
     // A run starts at every push and every transient; channels in lockstep share their runs.
     if (channel == 0 || ! lockstep)
@@ -299,7 +328,7 @@ void TransientEngine::processChannelChunk (int channel, float* samples, int offs
         float* wet = shared.wet.data() + start;
 
         if (shared.push[first])
-            pushModulatedValues (channel, shared.values[first]);
+            pushModulatedValues (channel, shared.values[first], ownVoice);
 
         if (shaper.isTransparent())
             std::copy (samples + start, samples + end, wet); // and no gain change to measure
@@ -313,7 +342,7 @@ void TransientEngine::processChannelChunk (int channel, float* samples, int offs
 
         if (triggers[first])
         {
-            if (settings.cycling)
+            if (settings.cycling && ownVoice)
             {
                 const int engine = shared.triggerEngine[first];
                 voice.setEngine (engine);
@@ -323,7 +352,8 @@ void TransientEngine::processChannelChunk (int channel, float* samples, int offs
             }
 
             body.retrigger();
-            voice.trigger();
+            if (ownVoice)
+                voice.trigger();
         }
 
         // The first channel computes each run's damping coefficients; the others take them when
@@ -333,9 +363,27 @@ void TransientEngine::processChannelChunk (int channel, float* samples, int offs
         if (channel == 0)
             dampingRun = {};
         body.process (wet, count, shared.dampingCoefficients.data() + start, dampingRun);
-        voice.addTo (wet, count);
+        if (! sharedLayer)
+            voice.addTo (wet, count);
+        else
+            addSharedLayer (channel, wet, start, count);
         mixers[c].process (samples + start, wet, samples + start, count);
     }
+}
+
+/** The first channel's voice plays the run into the shared layer, which every channel adds. Its
+    samples start as -0, to which a voice's sample adds exactly (and a silent voice's +0 gives
+    +0), so each channel gets what its own voice would have added. */
+void TransientEngine::addSharedLayer (int channel, float* wet, int start, int count) noexcept
+{
+    float* layer = (*scratch).layer.data() + start;
+    if (channel == 0)
+    {
+        std::fill (layer, layer + count, -0.0f);
+        voices[0].addTo (layer, count);
+    }
+    for (int i = 0; i < count; ++i)
+        wet[i] += layer[i];
 }
 
 void TransientEngine::findRuns (const bool* triggers, int length) noexcept
@@ -411,7 +459,7 @@ void TransientEngine::pushBaseValues (int channels, const ParameterSnapshot& sna
     }
 }
 
-void TransientEngine::pushModulatedValues (int channel, const ModulatedParameters& values) noexcept
+void TransientEngine::pushModulatedValues (int channel, const ModulatedParameters& values, bool ownVoice) noexcept
 {
     const auto c = static_cast<size_t> (channel);
     shapers[c].setAttackDb (values.attack);
@@ -420,6 +468,9 @@ void TransientEngine::pushModulatedValues (int channel, const ModulatedParameter
     bodies[c].setGain (values.bodyGain);
     bodies[c].setTilt (values.bodyTilt);
     bodies[c].setDamping (values.bodyDamping);
+
+    if (! ownVoice)
+        return; // the shared layer's voice takes them
 
     voices[c].setLevel (values.synthLevel);
     voices[c].setDecay (values.synthDecay);

@@ -124,6 +124,7 @@ private:
         std::array<int, chunkSize + 1> runStarts {};          // of a channel's runs, then the chunk's end
         int numRuns = 0;
         std::array<float, chunkSize> wet {};
+        std::array<float, chunkSize> layer {}; // the synthesized layer, when the channels share it
         std::array<float, chunkSize> dampingCoefficients {};
         std::array<DampingRun, chunkSize> dampingRuns {}; // by the sample that starts the run
     };
@@ -165,13 +166,14 @@ private:
     void logTriggers (int offset, int length) noexcept;
     void runMotionChunk (float* const* data, int offset, int length, const BlockSettings& settings) noexcept;
     void processChannelChunk (int channel, float* samples, int offset, int length, const BlockSettings& settings,
-                              const ChunkDetection& detection, const bool* triggers, bool lockstep) noexcept;
+                              const ChunkDetection& detection, const bool* triggers, bool lockstep, bool sharedLayer) noexcept;
+    void addSharedLayer (int channel, float* wet, int start, int count) noexcept;
     void findRuns (const bool* triggers, int length) noexcept;
     void pushMotionSettings (const ParameterSnapshot& snapshot) noexcept;
     void placeMotionOnSong (const ParameterSnapshot& snapshot) noexcept;
     void pushBaseValues (int channels, const ParameterSnapshot& snapshot, int selectedEngine,
                          const ModulatedParameters& base) noexcept;
-    void pushModulatedValues (int channel, const ModulatedParameters& values) noexcept;
+    void pushModulatedValues (int channel, const ModulatedParameters& values, bool ownVoice) noexcept;
     ModulatedParameters valuesAtBlockStart (const ParameterSnapshot& snapshot, const ModulatedParameters& base) noexcept;
     void readMotion (bool pushing, float amount, const ModulatedParameters& base) noexcept;
     void updateMeters (float blockActivity, float blockGainChange) noexcept;

@@ -211,6 +211,27 @@ TEST_F (EngineFixture, ExtraChannelsPassThroughUntouched)
     }
 }
 
+/** The channels' layers are played once for all while their voices agree. A block with one
+    channel leaves the second voice behind (the first plays a burst of noise the second does not);
+    once the detectors agree again (after a long silence), the next hit must still play each
+    channel's own voice: identical input, different noise. */
+TEST_F (EngineFixture, ChannelsWhoseVoicesDifferEachPlayTheirOwnLayer)
+{
+    auto snapshot = quietSnapshot();
+    snapshot.synthLevel = 1.0f;
+    snapshot.engineIndex = static_cast<int> (ResynthEngine::Noise);
+
+    auto mono = makeBuffer (1, 4800, hits);
+    engine.process (mono, snapshot);
+    run (snapshot, 48000 * 8, [] (int, int) { return 0.0f; }); // the detectors' memories fall to 0
+
+    const auto out = run (snapshot, 4800, hits);
+    int differing = 0;
+    for (int n = 0; n < out.getNumSamples(); ++n)
+        differing += out.getSample (0, n) != out.getSample (1, n) ? 1 : 0;
+    EXPECT_GT (differing, 1000) << "the second channel played the first one's noise";
+}
+
 TEST_F (EngineFixture, EmptyBuffersChangeNothing)
 {
     TransientEngine twin (44100.0);
