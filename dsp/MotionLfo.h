@@ -107,13 +107,15 @@ public:
     }
 
     /** skip() for every oscillator of `lfos`. Free-running phases take the same steps, but all of
-        them at each sample, so that one oscillator's steps need not wait for another's. */
+        them at each sample and in fixed-size groups, which work on several phases at once; a phase
+        that wraps (a few times per cycle of its oscillator) is then wrapped on its own. */
     template <size_t count>
     static void skipAll (std::array<MotionLfo, count>& lfos, int samples) noexcept
     {
+        constexpr size_t group = (count + 3) / 4 * 4; // unused places step by 0 from 0, and never wrap
         std::array<MotionLfo*, count> running {};
-        std::array<float, count> phases {};
-        std::array<float, count> increments {};
+        std::array<float, group> phases {};
+        std::array<float, group> increments {};
         size_t numRunning = 0;
         for (auto& lfo : lfos)
         {
@@ -129,12 +131,18 @@ public:
         }
 
         for (int i = 0; i < samples; ++i)
-            for (size_t j = 0; j < numRunning; ++j)
+        {
+            int wrapping = 0;
+            for (size_t j = 0; j < group; ++j)
             {
                 phases[j] += increments[j];
-                if (phases[j] >= 1.0f)
-                    phases[j] = running[j]->wrap (phases[j]);
+                wrapping |= phases[j] >= 1.0f ? 1 : 0;
             }
+            if (wrapping != 0)
+                for (size_t j = 0; j < numRunning; ++j)
+                    if (phases[j] >= 1.0f)
+                        phases[j] = running[j]->wrap (phases[j]);
+        }
 
         for (size_t j = 0; j < numRunning; ++j)
             running[j]->phase = phases[j];
