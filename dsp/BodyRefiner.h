@@ -133,7 +133,6 @@ private:
 
     bool isFlat() const noexcept { return tiltB0 == 1.0f && tiltB1 == 0.0f && tiltA1 == 0.0f; }
 
-private:
     /** Advances the damping clock over a run and leaves the low-pass coefficient of each sample in
         `coefficients`: computed, or taken from `run` when that run started from the same clock. */
     void followDampingClock (int numSamples, float* coefficients, DampingRun& run) noexcept

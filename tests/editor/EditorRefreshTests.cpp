@@ -237,8 +237,8 @@ TEST_F (EditorFixture, MetersAndEngineDisplayReadThePublishedValues)
     EXPECT_EQ (glow[0], 0.0f);
 }
 
-/** The audio thread publishes the sparklines only while a window shows them. */
-TEST_F (EditorFixture, AnOpenWindowAsksForTheSparklines)
+/** The audio thread works out the meters only while a window shows them. */
+TEST_F (EditorFixture, AnOpenWindowAsksForTheMeters)
 {
     EXPECT_FALSE (processor.meterViewers.any());
     openEditor();
