@@ -1,9 +1,10 @@
 // Orvenna in Ardour 7 (Debian's ardour package), driven headless by ardour7-lua: Ardour's scanner,
-// its parameter cache, its program and preset handling, session save and reopen, bypass and its
-// export, against orvenna-render on the same recorded drum loop.
+// its parameter cache, its program and preset handling, session save and reopen (the A/B slots
+// included), bypass and its export, against orvenna-render on the same recorded drum loop.
 
 #include "ArdourSession.h"
 #include "FloatWav.h"
+#include "SavedPluginState.h"
 #include "lv2/FactoryProgramExpectations.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <optional>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -305,6 +309,111 @@ TEST_P (ArdourHost, ReopenedSessionRestoresEveryKindOfValueAndTheSound)
     ASSERT_EQ (first.samples.size(), second.samples.size());
     for (std::size_t i = 0; i < first.samples.size(); ++i)
         ASSERT_NEAR (first.samples[i], second.samples[i], 1.0e-5) << "sample " << i;
+}
+
+/** The A/B element of Orvenna's state: the active slot's letter and what the other slot holds, its
+    preset name and its values (host-visible, 0 to 1) by parameter ID. */
+struct ComparisonInState
+{
+    std::string active;
+    std::string otherPresetName;
+    std::map<std::string, double> otherValues;
+};
+
+std::string comparisonXml (const ComparisonInState& comparison)
+{
+    std::string xml = "<COMPARE active=\"" + comparison.active + "\">";
+    if (! comparison.otherValues.empty())
+    {
+        xml += "<SLOT presetName=\"" + comparison.otherPresetName + "\">";
+        for (const auto& [id, value] : comparison.otherValues)
+            xml += "<PARAM id=\"" + id + "\" value=\"" + std::to_string (value) + "\"/>";
+        xml += "</SLOT>";
+    }
+    return xml + "</COMPARE>";
+}
+
+const std::regex comparisonElement { "<COMPARE[^>]*/>|<COMPARE[^>]*>.*?</COMPARE>" };
+
+std::string withComparison (const std::string& stateXml, const ComparisonInState& comparison)
+{
+    return std::regex_replace (stateXml, comparisonElement, comparisonXml (comparison), std::regex_constants::format_first_only);
+}
+
+std::map<std::string, double> parameterValues (const std::string& xml)
+{
+    static const std::regex parameter { "<PARAM id=\"([^\"]+)\" value=\"([^\"]+)\"/>" };
+    std::map<std::string, double> values;
+    for (auto match = std::sregex_iterator (xml.begin(), xml.end(), parameter); match != std::sregex_iterator(); ++match)
+        values[(*match)[1]] = std::stod ((*match)[2]);
+    return values;
+}
+
+std::optional<ComparisonInState> comparisonIn (const std::string& stateXml)
+{
+    std::smatch element, active, slot;
+    if (! std::regex_search (stateXml, element, comparisonElement))
+        return std::nullopt;
+    const auto text = element.str();
+    if (! std::regex_search (text, active, std::regex ("^<COMPARE active=\"([^\"]*)\"")))
+        return std::nullopt;
+    if (! std::regex_search (text, slot, std::regex ("<SLOT presetName=\"([^\"]*)\">(.*)</SLOT>")))
+        return ComparisonInState { active[1], {}, {} };
+    return ComparisonInState { active[1], slot[1], parameterValues (slot[2]) };
+}
+
+/** The live parameters' values (in their own units) of a state, leaving out the A/B element's. */
+std::map<std::string, double> liveValues (const std::string& stateXml)
+{
+    return parameterValues (std::regex_replace (stateXml, comparisonElement, ""));
+}
+
+// The A/B slots travel in the instance's state. A session's Orvenna is given a filled other slot
+// (its saved state edited as a user's comparing would leave it, with either slot active), reopened,
+// changed and saved again: the state Ardour saves then still holds both slots, the live settings
+// with the change and the other slot as it was. Ardour opens no window headless, so no switch
+// between the slots can be made here; the state's slot contents are checked instead.
+TEST_P (ArdourHost, ReopenedSessionKeepsBothComparisonSlots)
+{
+    for (const auto* activeSlot : { "A", "B" })
+    {
+        SCOPED_TRACE (std::string ("active slot ") + activeSlot);
+        const auto session = std::string ("compare-") + activeSlot;
+        const auto folder = file (session);
+        run (session, { "set=Attack=" + attackValue (3.0), "save" });
+
+        const auto saved = readSavedState (folder, format());
+        ASSERT_TRUE (saved.has_value()) << "no Orvenna state in the saved session";
+        const auto fresh = comparisonIn (*saved);
+        ASSERT_TRUE (fresh.has_value()) << *saved;
+        EXPECT_EQ (fresh->active, "A");
+        EXPECT_TRUE (fresh->otherValues.empty()) << "a new instance's B slot is empty";
+        EXPECT_NEAR (liveValues (*saved).at ("attack"), 3.0, 1.0e-4);
+
+        const ComparisonInState slots { activeSlot,
+                                        "Other Slot",
+                                        { { "attack", 0.25 }, { "sustain", 0.75 }, { "syn_engine", 0.5 } } };
+        const auto edited = withComparison (*saved, slots);
+        ASSERT_NE (edited, *saved);
+        ASSERT_TRUE (writeSavedState (folder, format(), edited));
+        ASSERT_EQ (readSavedState (folder, format()).value_or (""), edited) << "the edit is in place";
+        const auto editedLv2State = lv2StateFolder (folder);
+
+        run (session, { "set=Attack=" + attackValue (-6.0), "save" });
+
+        const auto resaved = readSavedState (folder, format());
+        ASSERT_TRUE (resaved.has_value());
+        if (! isVst3())
+        {
+            EXPECT_NE (lv2StateFolder (folder), editedLv2State) << "the state is the plug-in's new one, not the edited file";
+        }
+        EXPECT_NEAR (liveValues (*resaved).at ("attack"), -6.0, 1.0e-4) << "the live settings took the change";
+        const auto kept = comparisonIn (*resaved);
+        ASSERT_TRUE (kept.has_value()) << *resaved;
+        EXPECT_EQ (kept->active, slots.active);
+        EXPECT_EQ (kept->otherPresetName, slots.otherPresetName);
+        EXPECT_EQ (kept->otherValues, slots.otherValues);
+    }
 }
 
 // Only for LV2: Ardour 7.3 hangs loading a VST3 user preset (.vstpreset) of Orvenna. Its

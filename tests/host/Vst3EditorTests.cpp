@@ -131,7 +131,7 @@ long long heapInUse()
 }
 
 /** The corner of the window where our screen is dark shows a light grey instead. */
-[[maybe_unused]] bool showsHostPlaceholder (const juce::Image& shot)
+bool showsHostPlaceholder (const juce::Image& shot)
 {
     const auto corner = shot.getPixelAt (5, 5);
     return corner.getRed() > 100 && corner.getGreen() > 100 && corner.getBlue() > 100;
@@ -373,6 +373,13 @@ std::vector<float> hostedValues (juce::AudioPluginInstance& instance)
     return values;
 }
 
+/** Runs the message loop until the window shows on the screen, rather than the light grey of a
+    host's window left unmapped; whether it does. */
+bool waitUntilOnTheScreen (juce::Component& editor)
+{
+    return pumpMessagesUntil ([&] { return ! showsHostPlaceholder (captureScreenArea (editor.getScreenBounds())); }, 5000);
+}
+
 /** Settings A and B set by clicks in the window travel with the instance's state: a new instance
     restored from it has B's values, and a click on A there brings back A's. */
 TEST_F (Vst3Editor, ComparisonSlotsClickedInTheWindowTravelWithTheState)
@@ -381,6 +388,14 @@ TEST_F (Vst3Editor, ComparisonSlotsClickedInTheWindowTravelWithTheState)
     auto editor = showEditor (*instance);
     ASSERT_NE (editor, nullptr);
     pumpMessagesFor (400);
+    const auto shown = waitUntilOnTheScreen (*editor);
+#if JUCE_MAJOR_VERSION >= 8
+    // JUCE 8's VST3 host now and then never maps the window it embeds the plug-in's view in (see
+    // WindowShowsThePhosphorScreenWhileAudioFlows); a click there reaches nothing.
+    if (! shown)
+        GTEST_SKIP() << "JUCE 8's VST3 host left the window holding the plug-in unmapped";
+#endif
+    ASSERT_TRUE (shown);
 
     setHostedParameter (*instance, "attack", 6.0f, -15.0f, 15.0f);
     pumpMessagesFor (100);
@@ -410,6 +425,14 @@ TEST_F (Vst3Editor, ComparisonSlotsClickedInTheWindowTravelWithTheState)
     auto secondEditor = showEditor (*second);
     ASSERT_NE (secondEditor, nullptr);
     pumpMessagesFor (400);
+    const auto secondShown = waitUntilOnTheScreen (*secondEditor);
+#if JUCE_MAJOR_VERSION >= 8
+    // JUCE 8's VST3 host now and then never maps the window it embeds the plug-in's view in (see
+    // WindowShowsThePhosphorScreenWhileAudioFlows); a click there reaches nothing.
+    if (! secondShown)
+        GTEST_SKIP() << "JUCE 8's VST3 host left the window holding the plug-in unmapped";
+#endif
+    ASSERT_TRUE (secondShown);
     ASSERT_TRUE (clickScreenAt (secondEditor->getScreenPosition() + slotAButtonCentre));
     pumpMessagesFor (300);
 
