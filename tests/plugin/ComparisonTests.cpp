@@ -1,6 +1,7 @@
 #include "parameters/ParameterDefinitions.h"
 #include "plugin/PluginProcessor.h"
 #include "presets/PresetTestSupport.h"
+#include "support/StateBlobs.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 
 namespace
 {
+using orvenna::testing::restore;
+using orvenna::testing::stateOf;
 using Slot = ostrevane::orvenna::plugin::ComparisonSlots::Slot;
 namespace params = ostrevane::orvenna::parameters;
 
@@ -111,18 +114,6 @@ public:
 private:
     juce::AudioProcessor& processor;
 };
-
-juce::MemoryBlock stateOf (OrvennaAudioProcessor& processor)
-{
-    juce::MemoryBlock blob;
-    processor.getStateInformation (blob);
-    return blob;
-}
-
-void restore (OrvennaAudioProcessor& processor, const juce::MemoryBlock& blob)
-{
-    processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
-}
 
 /** The sound of an instance with these settings: a new instance restored from its state renders the
     hits (the engine's running state, such as its noise, carries on across renders of one instance). */

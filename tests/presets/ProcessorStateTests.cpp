@@ -2,6 +2,7 @@
 
 #include "plugin/PluginProcessor.h"
 #include "presets/FactoryPresets.h"
+#include "support/StateBlobs.h"
 
 #include <gtest/gtest.h>
 
@@ -15,20 +16,10 @@ using namespace ostrevane::orvenna::plugin;
 
 namespace
 {
+using orvenna::testing::restore;
+using orvenna::testing::stateOf;
 using namespace presettest;
 namespace presets = ostrevane::orvenna::presets;
-
-juce::MemoryBlock stateOf (OrvennaAudioProcessor& processor)
-{
-    juce::MemoryBlock blob;
-    processor.getStateInformation (blob);
-    return blob;
-}
-
-void restore (OrvennaAudioProcessor& processor, const juce::MemoryBlock& blob)
-{
-    processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
-}
 
 juce::MemoryBlock blobFromXmlText (const juce::String& text)
 {
