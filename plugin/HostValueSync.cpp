@@ -1,5 +1,6 @@
 #include "plugin/HostValueSync.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace ostrevane::orvenna::plugin
@@ -132,6 +133,10 @@ void HostValueSync::announceCorrectedValues()
         startPolling = repeatPending && ! repeatPollPosted;
         repeatPollPosted = repeatPollPosted || startPolling;
     }
+
+    // Restores in quick succession may have corrected the same parameter: the host hears it once.
+    std::sort (indices.begin(), indices.end());
+    indices.erase (std::unique (indices.begin(), indices.end()), indices.end());
 
     const auto& parameters = tree.processor.getParameters();
     for (const auto index : indices)

@@ -22,7 +22,7 @@ using orvenna::testing::pumpMessagesUntil;
 constexpr int punchyDrums = 1;
 constexpr int blockSize = 256;
 
-/** The last value announced to the host for each parameter index. */
+/** The last value announced to the host for each parameter index, and how often each was. */
 class HostView : public juce::AudioProcessorListener
 {
 public:
@@ -33,6 +33,7 @@ public:
     {
         const juce::ScopedLock lock (announcedLock);
         announced[index] = value;
+        ++announcements[index];
     }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
 
@@ -42,16 +43,24 @@ public:
         return announced;
     }
 
+    std::map<int, int> timesAnnouncedSoFar() const
+    {
+        const juce::ScopedLock lock (announcedLock);
+        return announcements;
+    }
+
     void forget()
     {
         const juce::ScopedLock lock (announcedLock);
         announced.clear();
+        announcements.clear();
     }
 
 private:
     juce::AudioProcessor& processor;
     juce::CriticalSection announcedLock;
     std::map<int, float> announced;
+    std::map<int, int> announcements;
 };
 
 void onThread (bool offMessageThread, const std::function<void()>& call)
@@ -228,4 +237,27 @@ TEST_P (RestoreOverInBetweenValues, HostReadsTheRestoredSwitchesWhenTheCallRetur
 
 INSTANTIATE_TEST_SUITE_P (HostValueSync, RestoreOverInBetweenValues, ::testing::Values (false, true),
                           [] (const auto& testCase) { return testCase.param ? "FromAHostThread" : "OnTheMessageThread"; });
+/** Two restores that correct the same switches before the message thread gets to tell the host
+    tell it once about each. */
+TEST (HostValueSync, RestoresInQuickSuccessionAnnounceEachCorrectedValueOnce)
+{
+    OrvennaAudioProcessor source;
+    juce::MemoryBlock state;
+    source.getStateInformation (state);
+
+    OrvennaAudioProcessor processor;
+    HostView host (processor);
+    auto* cycling = processor.parameterTree.getParameter (idOf (ParameterIndex::cycleEnabled));
+    for (int restore = 0; restore < 2; ++restore)
+    {
+        cycling->setValue (0.31f);
+        processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    }
+
+    const auto index = cycling->getParameterIndex();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return host.timesAnnouncedSoFar().count (index) == 1; }));
+    pumpMessagesUntil ([] { return false; }, 200); // time for a second announcement, were one queued
+    EXPECT_EQ (host.timesAnnouncedSoFar()[index], 1);
+    EXPECT_EQ (host.announcedSoFar()[index], 0.0f);
+}
 } // namespace
