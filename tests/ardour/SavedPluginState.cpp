@@ -199,16 +199,21 @@ struct StatePlace
     Span span;
 };
 
-std::optional<StatePlace> findVst3Place (const fs::path& sessionFolder)
+/** The text of `file` and where in it the state stands, between `open` and `close`. */
+std::optional<StatePlace> placeBetween (const fs::path& file, const std::string& open, const std::string& close)
 {
-    const auto file = sessionFolder / sessionFileName;
     auto text = readText (file);
     if (! text)
         return std::nullopt;
-    const auto span = findBetween (*text, "<chunk>", "</chunk>");
+    const auto span = findBetween (*text, open, close);
     if (span.start == std::string::npos)
         return std::nullopt;
     return StatePlace { file, std::move (*text), span };
+}
+
+std::optional<StatePlace> findVst3Place (const fs::path& sessionFolder)
+{
+    return placeBetween (sessionFolder / sessionFileName, "<chunk>", "</chunk>");
 }
 
 std::optional<StatePlace> findLv2Place (const fs::path& sessionFolder)
@@ -216,14 +221,7 @@ std::optional<StatePlace> findLv2Place (const fs::path& sessionFolder)
     const auto folder = lv2StateFolder (sessionFolder);
     if (! folder)
         return std::nullopt;
-    const auto file = sessionFolder / *folder / "state.ttl";
-    auto text = readText (file);
-    if (! text)
-        return std::nullopt;
-    const auto span = findBetween (*text, ":StateString> \"", "\"");
-    if (span.start == std::string::npos)
-        return std::nullopt;
-    return StatePlace { file, std::move (*text), span };
+    return placeBetween (sessionFolder / *folder / "state.ttl", ":StateString> \"", "\"");
 }
 
 std::optional<StatePlace> findPlace (const fs::path& sessionFolder, const std::string& format)
