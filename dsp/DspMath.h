@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace ostrevane::orvenna::dsp
 {
@@ -21,6 +22,28 @@ inline bool changeTo (float& field, float value) noexcept
 
     field = value;
     return true;
+}
+
+/** Four floats worked on at once (SSE on x86-64). Each lane rounds exactly as the same operation on
+    one float would, so a chain of stages can run side by side without changing a bit, and a choice
+    between two results is made without a branch. */
+using Float4 = float __attribute__ ((vector_size (4 * sizeof (float))));
+
+inline Float4 loadFloat4 (const float* values) noexcept
+{
+    Float4 loaded;
+    std::memcpy (&loaded, values, sizeof loaded);
+    return loaded;
+}
+
+inline void storeFloat4 (float* values, Float4 lanes) noexcept
+{
+    std::memcpy (values, &lanes, sizeof lanes);
+}
+
+inline Float4 everyLane (float value) noexcept
+{
+    return Float4 { value, value, value, value };
 }
 
 /** A sample rate that is not above zero is replaced by 44.1 kHz. */

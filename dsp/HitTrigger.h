@@ -3,6 +3,7 @@
 #include "dsp/DspMath.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -46,63 +47,170 @@ public:
         sample whether a hit starts there. Channels beyond the prepared ones are not heard. */
     void process (const float* const* channels, int numChannels, int offset, int length, bool* hits) noexcept
     {
-        const int heard = std::min (numChannels, static_cast<int> (filters.size()));
-        auto s = state;
-        const auto& k = coefficients;
-        for (int i = 0; i < length; ++i)
+        const auto heard = static_cast<size_t> (std::clamp (numChannels, 0, static_cast<int> (filters.size())));
+        for (int done = 0; done < length; done += runLength)
         {
-            float magnitude = 0.0f;
-            for (size_t c = 0; c < static_cast<size_t> (heard); ++c)
-                magnitude = std::max (magnitude, std::abs (highPass (filters[c], channels[c][offset + i])));
-
-            s.fast = follow (s.fast, magnitude, k.fastAttack, k.fastRelease);
-            s.slow = follow (s.slow, magnitude, k.slowAttack, k.slowRelease);
-            s.recent = std::max (s.fast, s.recent * k.recentRelease);
-
-            const bool rising = s.fast > thresholdRatio * s.slow;
-            const bool loudEnough = s.fast > relativeFloor * s.recent && s.fast > absoluteFloor;
-            const bool fire = s.armed && rising && loudEnough;
-            if (fire)
+            const int count = std::min (runLength, length - done);
+            std::array<float, runLength> magnitudes {};
+            for (size_t c = 0; c < heard; c += 2)
             {
-                s.armed = false;
-                s.samplesSinceHit = 0;
+                // A channel without a partner is paired with a copy of itself, whose results are its own.
+                auto copy = filters[c];
+                auto& partner = c + 1 < heard ? filters[c + 1] : copy;
+                const float* partnerInput = channels[c + 1 < heard ? c + 1 : c] + offset + done;
+                highPassMagnitudes (filters[c], partner, channels[c] + offset + done, partnerInput, count, magnitudes);
             }
-            else if (! s.armed)
-            {
-                s.samplesSinceHit = std::min (s.samplesSinceHit + 1, k.rearmSamples);
-                s.armed = s.samplesSinceHit >= k.rearmSamples && s.fast < rearmRatio * s.slow;
-            }
-            hits[i] = fire;
+            decideRun (magnitudes.data(), count, hits + done);
         }
-        state = s;
     }
 
 private:
-    static float decibelsToRatio (float decibels) noexcept { return std::pow (10.0f, decibels / 20.0f); }
+    static constexpr int runLength = 64;
+    static constexpr size_t lanes = 4; // the high-pass works out this many samples at once
+    using Lanes = dspmath::Float4;
+    static Lanes load (const float* values) noexcept { return dspmath::loadFloat4 (values); }
 
-    static float follow (float envelope, float input, float attackCoeff, float releaseCoeff) noexcept
-    {
-        const float k = input > envelope ? attackCoeff : releaseCoeff;
-        return (1.0f - k) * input + k * envelope;
-    }
+    static float decibelsToRatio (float decibels) noexcept { return std::pow (10.0f, decibels / 20.0f); }
 
     struct HighPassState
     {
-        float z1 = 0.0f;
-        float z2 = 0.0f;
+        float x1 = 0.0f, x2 = 0.0f; // the last two inputs
+        float y1 = 0.0f, y2 = 0.0f; // the last two outputs
     };
 
-    /** Second-order Butterworth high-pass, transposed direct form II. */
-    float highPass (HighPassState& f, float x) const noexcept
+    /** The high-pass's feed-forward sums of a run: u[i + lanes - 1] for sample i, after lanes - 1
+        zeros, which are never weighted by more than 0 but must be finite. */
+    using FeedForward = std::array<float, runLength + lanes - 1>;
+
+    void feedForward (HighPassState& f, const float* x, size_t n, FeedForward& u) const noexcept
     {
         const auto& k = coefficients;
-        const float y = k.b0 * x + f.z1;
-        f.z1 = k.b1 * x - k.a1 * y + f.z2;
-        f.z2 = k.b0 * x - k.a2 * y;
+        std::array<float, runLength + 2> inputs; // the two inputs before the run, then the run's
+        inputs[0] = f.x2;
+        inputs[1] = f.x1;
+        std::copy (x, x + n, inputs.begin() + 2);
+        f.x2 = inputs[n];
+        f.x1 = inputs[n + 1];
+
+        std::fill (u.begin(), u.begin() + lanes - 1, 0.0f);
+        float* feed = u.data() + lanes - 1;
+        size_t i = 0;
+        for (; i + lanes <= n; i += lanes)
+        {
+            const float* in = inputs.data() + i; // in[j + 2] is sample i + j
+            dspmath::storeFloat4 (feed + i, k.b0 * (dspmath::loadFloat4 (in + 2) + dspmath::loadFloat4 (in))
+                                                + k.b1 * dspmath::loadFloat4 (in + 1));
+        }
+        for (; i < n; ++i)
+            feed[i] = k.b0 * (inputs[i + 2] + inputs[i]) + k.b1 * inputs[i + 1];
+    }
+
+    /** Output i to i + 3 of the high-pass, from their feed-forward sums and the two outputs before. */
+    Lanes feedbackGroup (const FeedForward& u, size_t i, float previous, float beforePrevious) const noexcept
+    {
+        const auto& k = coefficients;
+        const float* group = u.data() + i + lanes - 1; // *(group + j - d): the sum d samples before output j
+        Lanes fed = k.impulse[0] * load (group);
+        for (size_t d = 1; d < lanes; ++d)
+            fed += k.impulse[d] * load (group - d);
+        return fed + (k.fromPrevious * previous + k.fromBeforePrevious * beforePrevious);
+    }
+
+    static Lanes magnitudesOf (Lanes y) noexcept { return y < 0.0f ? -y : y; }
+    static Lanes larger (Lanes a, Lanes b) noexcept { return a > b ? a : b; }
+
+    /** Raises each of `magnitudes` to the magnitudes of two channels' high-passed samples.
+
+        The feed-forward half goes over the whole run at once. The feedback half works out four
+        samples at a time from the two outputs before them, so the chain from one output to the
+        next is passed once per four samples instead of once per sample; the two channels' chains
+        run side by side. */
+    void highPassMagnitudes (HighPassState& fa, HighPassState& fb, const float* xa, const float* xb, int count,
+                             std::array<float, runLength>& magnitudes) const noexcept
+    {
+        const auto n = static_cast<size_t> (count);
+        FeedForward ua, ub;
+        feedForward (fa, xa, n, ua);
+        feedForward (fb, xb, n, ub);
+
+        auto a = fa, b = fb; // in registers for the chain
+        size_t i = 0;
+        for (; i + lanes <= n; i += lanes)
+        {
+            const Lanes ya = feedbackGroup (ua, i, a.y1, a.y2);
+            const Lanes yb = feedbackGroup (ub, i, b.y1, b.y2);
+            const Lanes loudest = larger (load (magnitudes.data() + i), larger (magnitudesOf (ya), magnitudesOf (yb)));
+            dspmath::storeFloat4 (magnitudes.data() + i, loudest);
+            a.y1 = ya[lanes - 1];
+            a.y2 = ya[lanes - 2];
+            b.y1 = yb[lanes - 1];
+            b.y2 = yb[lanes - 2];
+        }
+        for (; i < n; ++i)
+            magnitudes[i] = std::max ({ magnitudes[i], std::abs (feedbackSample (a, ua[i + lanes - 1])),
+                                        std::abs (feedbackSample (b, ub[i + lanes - 1])) });
+        fa.y1 = a.y1;
+        fa.y2 = a.y2;
+        fb.y1 = b.y1;
+        fb.y2 = b.y2;
+    }
+
+    float feedbackSample (HighPassState& f, float fed) const noexcept
+    {
+        const float y = fed - coefficients.a1 * f.y1 - coefficients.a2 * f.y2;
+        f.y2 = f.y1;
+        f.y1 = y;
         return y;
     }
 
-    static constexpr float highPassHz = 150.0f;
+    void decideRun (const float* magnitudes, int count, bool* hits) noexcept
+    {
+        auto s = state;
+        for (size_t i = 0; i < static_cast<size_t> (count); ++i)
+            hits[i] = decide (s, magnitudes[i]);
+        state = s;
+    }
+
+    struct State
+    {
+        Lanes followers {};  // the fast and the slow follower, in the first two lanes
+        float recent = 0.0f; // the fast follower's recent peak
+        bool armed = true;
+        int samplesSinceHit = 0;
+    };
+
+    /** Both followers step side by side; each lane picks its attack or release without a branch. */
+    Lanes follow (Lanes envelopes, float magnitude) const noexcept
+    {
+        const auto& k = coefficients;
+        const Lanes input = dspmath::everyLane (magnitude);
+        const Lanes coefficient = input > envelopes ? k.attack : k.release;
+        return (1.0f - coefficient) * input + coefficient * envelopes;
+    }
+
+    bool decide (State& s, float magnitude) const noexcept
+    {
+        s.followers = follow (s.followers, magnitude);
+        const float fast = s.followers[0], slow = s.followers[1];
+        s.recent = std::max (fast, s.recent * coefficients.recentRelease);
+
+        const bool rising = fast > thresholdRatio * slow;
+        const bool loudEnough = fast > relativeFloor * s.recent && fast > absoluteFloor;
+        const bool fire = s.armed && rising && loudEnough;
+        if (fire)
+        {
+            s.armed = false;
+            s.samplesSinceHit = 0;
+        }
+        else if (! s.armed)
+        {
+            s.samplesSinceHit = std::min (s.samplesSinceHit + 1, coefficients.rearmSamples);
+            s.armed = s.samplesSinceHit >= coefficients.rearmSamples && fast < rearmRatio * slow;
+        }
+        return fire;
+    }
+
+    static constexpr double highPassHz = 150.0;
     static constexpr float fastAttackMs = 0.3f;
     static constexpr float fastReleaseMs = 10.0f;
     static constexpr float slowAttackMs = 15.0f;
@@ -118,36 +226,67 @@ private:
 
     struct Coefficients
     {
-        float b0 = 1.0f, b1 = 0.0f, a1 = 0.0f, a2 = 0.0f; // b2 equals b0
-        float fastAttack = 0.0f, fastRelease = 0.0f, slowAttack = 0.0f, slowRelease = 0.0f, recentRelease = 0.0f;
+        // Second-order Butterworth high-pass: b2 equals b0.
+        float b0 = 1.0f, b1 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+        // impulse[d][j]: the weight of the feed-forward sum d samples before output j of a group of
+        // four; fromPrevious and fromBeforePrevious: the weights of the two outputs before the group.
+        std::array<Lanes, lanes> impulse {};
+        Lanes fromPrevious {}, fromBeforePrevious {};
+        Lanes attack {}, release {}; // the fast and the slow follower's, in the first two lanes
+        float recentRelease = 0.0f;
         int rearmSamples = 1;
 
         static Coefficients forRate (double rate) noexcept
         {
             Coefficients k;
-            const double w = std::tan (3.14159265358979 * std::min (static_cast<double> (highPassHz), 0.45 * rate) / rate);
+            const double w = std::tan (3.14159265358979 * std::min (highPassHz, 0.45 * rate) / rate);
             const double norm = 1.0 / (1.0 + std::sqrt (2.0) * w + w * w);
+            const double first = 2.0 * (w * w - 1.0) * norm;
+            const double second = (1.0 - std::sqrt (2.0) * w + w * w) * norm;
             k.b0 = static_cast<float> (norm);
             k.b1 = static_cast<float> (-2.0 * norm);
-            k.a1 = static_cast<float> (2.0 * (w * w - 1.0) * norm);
-            k.a2 = static_cast<float> ((1.0 - std::sqrt (2.0) * w + w * w) * norm);
-            k.fastAttack = dspmath::onePoleCoefficient (fastAttackMs, rate);
-            k.fastRelease = dspmath::onePoleCoefficient (fastReleaseMs, rate);
-            k.slowAttack = dspmath::onePoleCoefficient (slowAttackMs, rate);
-            k.slowRelease = dspmath::onePoleCoefficient (slowReleaseMs, rate);
+            k.a1 = static_cast<float> (first);
+            k.a2 = static_cast<float> (second);
+            k.setGroupWeights (first, second);
+
+            k.attack = Lanes { dspmath::onePoleCoefficient (fastAttackMs, rate), dspmath::onePoleCoefficient (slowAttackMs, rate),
+                               0.0f, 0.0f };
+            k.release = Lanes { dspmath::onePoleCoefficient (fastReleaseMs, rate),
+                                dspmath::onePoleCoefficient (slowReleaseMs, rate), 0.0f, 0.0f };
             k.recentRelease = dspmath::onePoleCoefficient (recentReleaseMs, rate);
             k.rearmSamples = std::max (1, static_cast<int> (std::ceil (rearmMs * 0.001 * rate)));
             return k;
         }
-    };
 
-    struct State
-    {
-        float fast = 0.0f;
-        float slow = 0.0f;
-        float recent = 0.0f; // the fast follower's recent peak
-        bool armed = true;
-        int samplesSinceHit = 0;
+        /** Runs the feedback y[j] = e[j] - first y[j-1] - second y[j-2] over one group from the given start. */
+        static std::array<double, lanes> feedback (double first, double second, std::array<double, lanes> e, double previous,
+                                                   double beforePrevious) noexcept
+        {
+            std::array<double, lanes> y {};
+            for (size_t j = 0; j < lanes; ++j)
+            {
+                y[j] = e[j] - first * previous - second * beforePrevious;
+                beforePrevious = previous;
+                previous = y[j];
+            }
+            return y;
+        }
+
+        /** The weights of a group of four outputs, for the feedback coefficients `first` and `second`. */
+        void setGroupWeights (double first, double second) noexcept
+        {
+            const auto response = feedback (first, second, { 1.0, 0.0, 0.0, 0.0 }, 0.0, 0.0);
+            for (size_t d = 0; d < lanes; ++d)
+                for (size_t j = 0; j < lanes; ++j)
+                    impulse[d][j] = j >= d ? static_cast<float> (response[d]) : 0.0f;
+            const auto previous = feedback (first, second, {}, 1.0, 0.0);
+            const auto beforePrevious = feedback (first, second, {}, 0.0, 1.0);
+            for (size_t j = 0; j < lanes; ++j)
+            {
+                fromPrevious[j] = static_cast<float> (previous[j]);
+                fromBeforePrevious[j] = static_cast<float> (beforePrevious[j]);
+            }
+        }
     };
 
     Coefficients coefficients = Coefficients::forRate (44100.0);

@@ -213,19 +213,29 @@ private:
         return amount;
     }
 
+    /** The four followers go side by side, one per lane: fast, slow, sustain fast, sustain slow. */
     void followRun (const float* detectorInput, int numSamples, Envelopes& e) noexcept
     {
-        auto d = detector; // kept in registers: the envelopes cannot alias a local
-        const auto k = coefficients;
+        using dspmath::Float4;
+        const auto& k = coefficients;
+        const Float4 attack { k.fastAttack, k.slowAttack, k.sustainAttack, k.sustainAttack };
+        const Float4 release { k.detectorRelease, k.detectorRelease, k.sustainFastRelease, k.sustainSlowRelease };
+        const Float4 attackInput = 1.0f - attack, releaseInput = 1.0f - release;
+        auto& d = detector;
+        Float4 envelope { d.fastEnvelope, d.slowEnvelope, d.sustainFastEnvelope, d.sustainSlowEnvelope };
         for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
         {
-            const float a = std::abs (detectorInput[i]);
-            d.fastEnvelope = e.fast[i] = follow (d.fastEnvelope, a, k.fastAttack, k.detectorRelease);
-            d.slowEnvelope = e.slow[i] = follow (d.slowEnvelope, a, k.slowAttack, k.detectorRelease);
-            d.sustainFastEnvelope = e.sustainFast[i] = follow (d.sustainFastEnvelope, a, k.sustainAttack, k.sustainFastRelease);
-            d.sustainSlowEnvelope = e.sustainSlow[i] = follow (d.sustainSlowEnvelope, a, k.sustainAttack, k.sustainSlowRelease);
+            const Float4 input = dspmath::everyLane (std::abs (detectorInput[i]));
+            envelope = follow (envelope, input, attack, attackInput, release, releaseInput);
+            e.fast[i] = envelope[0];
+            e.slow[i] = envelope[1];
+            e.sustainFast[i] = envelope[2];
+            e.sustainSlow[i] = envelope[3];
         }
-        detector = d;
+        d.fastEnvelope = envelope[0];
+        d.slowEnvelope = envelope[1];
+        d.sustainFastEnvelope = envelope[2];
+        d.sustainSlowEnvelope = envelope[3];
     }
 
     /** Every sample at which the difference grows fast enough counts, but above 48 kHz at most one
@@ -248,12 +258,14 @@ private:
         return dspmath::onePoleCoefficient (milliseconds, dspmath::validSampleRate (sampleRate));
     }
 
-    /** Both candidates are computed and one is chosen, so that the next sample waits only for a
-        multiply-add rather than for the comparison too. */
-    static float follow (float envelope, float input, float attackCoeff, float releaseCoeff) noexcept
+    /** Both candidates are computed and one is chosen without a branch, so that the next sample
+        waits only for a multiply-add, and the choice, which drums make hard to predict, costs
+        nothing. `attackInput` and `releaseInput` are 1 minus the coefficients. */
+    static dspmath::Float4 follow (dspmath::Float4 envelope, dspmath::Float4 input, dspmath::Float4 attack,
+                                   dspmath::Float4 attackInput, dspmath::Float4 release, dspmath::Float4 releaseInput) noexcept
     {
-        const float attacking = (1.0f - attackCoeff) * input + attackCoeff * envelope;
-        const float releasing = (1.0f - releaseCoeff) * input + releaseCoeff * envelope;
+        const dspmath::Float4 attacking = attackInput * input + attack * envelope;
+        const dspmath::Float4 releasing = releaseInput * input + release * envelope;
         return input > envelope ? attacking : releasing;
     }
 
