@@ -663,6 +663,29 @@ TEST_P (ArdourVst3Host, SongMotionRelocksAtEveryLoopBack)
     }
 }
 
+// What the loop test hears from Ardour itself: with Orvenna bypassed, every pass the recorder takes is
+// the drum loop as it is, so Ardour neither fades nor declicks the test player's audio at the loop point.
+TEST_P (ArdourVst3Host, LoopPlaysTheSameAudioEveryPass)
+{
+    constexpr int passes = 2;
+    const auto input = songInput();
+    run ("loop-bypassed", input, songFrames,
+         { "bypass=on", "looprange=" + std::to_string (bar3) + "," + std::to_string (bar3 + loopFrames) });
+    const auto recorded = file ("loop-bypassed.f32");
+    const auto result = run ("loop-bypassed", input, songFrames, { "loop=" + std::to_string (passes) + "," + recorded.string() });
+
+    const auto recording = loopRecording (result, recorded);
+    ASSERT_EQ (recording.audio.numFrames(), passes * loopFrames);
+    EXPECT_EQ (loopBacks (recording, bar3, bar3 + loopFrames), std::vector<long> (passes - 1, bar3 + loopFrames));
+    const auto loop = readFloatWav (ArdourEnvironment::get().loopWav());
+    for (int pass = 0; pass < passes; ++pass)
+    {
+        const auto begin = recording.audio.samples.begin() + 2 * pass * loopFrames;
+        EXPECT_EQ (countDifferentSamples (std::vector<float> (begin, begin + 2 * loopFrames), loop.samples), 0)
+            << "pass " << pass + 1;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, ArdourVst3Host, ::testing::Values ("VST3"),
                           [] (const auto& testInfo) { return testInfo.param; });
 INSTANTIATE_TEST_SUITE_P (Formats, ArdourHost, ::testing::Values ("VST3", "LV2"),
