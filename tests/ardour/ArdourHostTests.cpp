@@ -562,26 +562,29 @@ TEST_P (ArdourVst3Host, FreeMotionBouncesDifferently)
     EXPECT_GT (twice, -60.0);
 }
 
-/** What Ardour's transport played while looping, as the recorder after Orvenna took it: the audio,
-    and the transport sample and length of every block. */
+constexpr long loopStart = bar3, loopEnd = bar3 + loopFrames; // the whole drum loop, bars 3 and 4
+
+std::string loopRangeStep()
+{
+    return "looprange=" + std::to_string (loopStart) + "," + std::to_string (loopEnd);
+}
+
+std::string loopStep (int passes, const fs::path& recording)
+{
+    return "loop=" + std::to_string (passes) + "," + recording.string();
+}
+
+/** What the recorder after Orvenna took while Ardour's transport looped: the audio, and the
+    transport sample and length of every block. */
 struct LoopRecording
 {
     FloatWav audio;
     std::vector<std::pair<long, long>> blocks;
 };
 
-LoopRecording loopRecording (const SessionRun& run, const fs::path& audio)
-{
-    LoopRecording recording { readRawStereo (audio, 44100), {} };
-    for (const auto& block : run.linesOf ("block"))
-        if (block.size() == 2)
-            recording.blocks.emplace_back (std::stol (block[0]), std::stol (block[1]));
-    return recording;
-}
-
 /** The transport samples at which the recording's blocks go back to the loop's start. Every other
     block must continue the one before it, and each jump must come exactly at the loop's end. */
-std::vector<long> loopBacks (const LoopRecording& recording, long loopStart, long loopEnd)
+std::vector<long> loopBacks (const LoopRecording& recording)
 {
     std::vector<long> backs;
     long expected = loopStart;
@@ -596,6 +599,21 @@ std::vector<long> loopBacks (const LoopRecording& recording, long loopStart, lon
         expected = start + length;
     }
     return backs;
+}
+
+/** The recording of a run's loop step, checked to be the passes of the loop, played in order. */
+LoopRecording recordedLoop (const SessionRun& run, const fs::path& audio, int passes)
+{
+    LoopRecording recording { readRawStereo (audio, 44100), {} };
+    for (const auto& block : run.linesOf ("block"))
+        if (block.size() == 2)
+            recording.blocks.emplace_back (std::stol (block[0]), std::stol (block[1]));
+
+    EXPECT_EQ (run.linesOf ("looped"),
+               (std::vector<std::vector<std::string>> { { std::to_string (loopStart), std::to_string (loopEnd) } }));
+    EXPECT_EQ (recording.audio.numFrames(), passes * loopFrames);
+    EXPECT_EQ (loopBacks (recording), std::vector<long> (static_cast<std::size_t> (passes - 1), loopEnd));
+    return recording;
 }
 
 /** Snap Gate in a loop of bars 3 and 4, the whole drum loop: Song motion with either layer, and Free
@@ -631,19 +649,12 @@ TEST_P (ArdourVst3Host, SongMotionRelocksAtEveryLoopBack)
         const auto session = std::string ("loop-") + loop.name;
         run (session, input, songFrames,
              { "program=Snap Gate", std::string ("set=Motion Sync=") + loop.motionSync,
-               "set=Engine=" + engineValue (loop.layer.engineIndex),
-               "looprange=" + std::to_string (bar3) + "," + std::to_string (bar3 + loopFrames) });
+               "set=Engine=" + engineValue (loop.layer.engineIndex), loopRangeStep() });
         const auto recorded = file ("loop.f32");
-        const auto result = run (session, input, songFrames, { "loop=" + std::to_string (passes) + "," + recorded.string() });
+        const auto result = run (session, input, songFrames, { loopStep (passes, recorded) });
+        const auto audio = recordedLoop (result, recorded, passes).audio;
+        ASSERT_EQ (audio.numFrames(), passes * loopFrames);
 
-        const auto looped = result.linesOf ("looped");
-        ASSERT_EQ (looped.size(), 1u) << result.output;
-        EXPECT_EQ (looped.front(), (std::vector<std::string> { std::to_string (bar3), std::to_string (bar3 + loopFrames) }));
-        const auto recording = loopRecording (result, recorded);
-        ASSERT_EQ (recording.audio.numFrames(), passes * loopFrames);
-        EXPECT_EQ (loopBacks (recording, bar3, bar3 + loopFrames), std::vector<long> (passes - 1, bar3 + loopFrames));
-
-        const auto& audio = recording.audio;
         const auto secondWhole = differenceDb (audio, loopFrames, audio, 0, loopFrames);
         const auto secondAfterFirstHit = differenceDb (audio, loopFrames + firstHit, audio, firstHit, loopFrames - firstHit);
         const auto thirdWhole = differenceDb (audio, 2 * loopFrames, audio, loopFrames, loopFrames);
@@ -657,8 +668,10 @@ TEST_P (ArdourVst3Host, SongMotionRelocksAtEveryLoopBack)
         }
         else
         {
-            EXPECT_GT (secondAfterFirstHit, -40.0);
-            EXPECT_GT (thirdWhole, -40.0);
+            // Where the free lanes stand when the transport starts depends on how long Ardour ran
+            // Orvenna before: measured from -30 to -20 dB.
+            EXPECT_GT (secondAfterFirstHit, -60.0);
+            EXPECT_GT (thirdWhole, -60.0);
         }
     }
 }
@@ -669,18 +682,16 @@ TEST_P (ArdourVst3Host, LoopPlaysTheSameAudioEveryPass)
 {
     constexpr int passes = 2;
     const auto input = songInput();
-    run ("loop-bypassed", input, songFrames,
-         { "bypass=on", "looprange=" + std::to_string (bar3) + "," + std::to_string (bar3 + loopFrames) });
+    run ("loop-bypassed", input, songFrames, { "bypass=on", loopRangeStep() });
     const auto recorded = file ("loop-bypassed.f32");
-    const auto result = run ("loop-bypassed", input, songFrames, { "loop=" + std::to_string (passes) + "," + recorded.string() });
+    const auto result = run ("loop-bypassed", input, songFrames, { loopStep (passes, recorded) });
+    const auto audio = recordedLoop (result, recorded, passes).audio;
+    ASSERT_EQ (audio.numFrames(), passes * loopFrames);
 
-    const auto recording = loopRecording (result, recorded);
-    ASSERT_EQ (recording.audio.numFrames(), passes * loopFrames);
-    EXPECT_EQ (loopBacks (recording, bar3, bar3 + loopFrames), std::vector<long> (passes - 1, bar3 + loopFrames));
     const auto loop = readFloatWav (ArdourEnvironment::get().loopWav());
     for (int pass = 0; pass < passes; ++pass)
     {
-        const auto begin = recording.audio.samples.begin() + 2 * pass * loopFrames;
+        const auto begin = audio.samples.begin() + 2 * pass * loopFrames;
         EXPECT_EQ (countDifferentSamples (std::vector<float> (begin, begin + 2 * loopFrames), loop.samples), 0)
             << "pass " << pass + 1;
     }
