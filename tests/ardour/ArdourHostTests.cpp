@@ -487,43 +487,68 @@ double differenceDb (const FloatWav& a, long aStart, const FloatWav& b, long bSt
     return difference == 0.0 ? -400.0 : 10.0 * std::log10 (difference / signal);
 }
 
+constexpr long firstHit = loopFrames / 16;
+
+/** Snap Gate's synthesized layer as it is (Noise, at its -60 dB floor) and with the Click engine. A
+    noise burst takes its samples from one random sequence that runs on from burst to burst, so hits
+    that came before give later bursts other noise; a click starts every burst alike. So audio that
+    had other hits before it may differ after its first hit by the noise layer's level with Noise,
+    and not at all with Click. */
+struct LayerCase
+{
+    const char* engine; // as orvenna-render's --set takes it
+    int engineIndex;
+    double afterOtherHitsWithinDb;
+};
+
+const LayerCase layerCases[] { { "Noise", 0, -60.0 }, { "Click", 6, -120.0 } };
+
 TEST_P (ArdourVst3Host, SongMotionBouncesTheSameFromAnyStartAndLikeTheRenderer)
 {
     const auto input = songInput();
-    const auto first = file ("song-first.wav"), second = file ("song-second.wav"), fromBar3 = file ("song-bar3.wav");
-    run ("song", input, songFrames,
-         { "program=Snap Gate", "set=Motion Sync=1", "export=" + first.string(), "export=" + second.string(),
-           "from=" + std::to_string (bar3), "export=" + fromBar3.string() });
+    for (const auto& layer : layerCases)
+    {
+        SCOPED_TRACE (layer.engine);
+        const auto first = file ("song-first.wav"), second = file ("song-second.wav"), fromBar3 = file ("song-bar3.wav");
+        run (std::string ("song-") + layer.engine, input, songFrames,
+             { "program=Snap Gate", "set=Motion Sync=1", "set=Engine=" + engineValue (layer.engineIndex),
+               "export=" + first.string(), "export=" + second.string(), "from=" + std::to_string (bar3),
+               "export=" + fromBar3.string() });
 
-    const auto a = readFloatWav (first), b = readFloatWav (second), c = readFloatWav (fromBar3);
-    ASSERT_EQ (a.numFrames(), songFrames);
-    ASSERT_EQ (b.numFrames(), songFrames);
-    ASSERT_EQ (c.numFrames(), songFrames - bar3);
+        const auto a = readFloatWav (first), b = readFloatWav (second), c = readFloatWav (fromBar3);
+        ASSERT_EQ (a.numFrames(), songFrames);
+        ASSERT_EQ (b.numFrames(), songFrames);
+        ASSERT_EQ (c.numFrames(), songFrames - bar3);
 
-    const auto twice = differenceDb (b, 0, a, 0, songFrames);
-    const auto bar3Alike = differenceDb (c, 0, a, bar3, songFrames - bar3);
-    std::cout << "[ figures ] two exports differ by " << twice << " dB; the export from bar 3 differs from bar 3 on by "
-              << bar3Alike << " dB\n";
-    EXPECT_LT (twice, -120.0);
-    // The motion stands alike at bar 3; what remains is the shaper's own memory of the first bar
-    // (its detector's followers outlast a bar of silence), which a fresh start does not have.
-    EXPECT_LT (bar3Alike, -40.0);
+        const auto twice = differenceDb (b, 0, a, 0, songFrames);
+        const auto bar3Alike = differenceDb (c, 0, a, bar3, songFrames - bar3);
+        const auto bar3AfterFirstHit = differenceDb (c, firstHit, a, bar3 + firstHit, songFrames - bar3 - firstHit);
+        std::cout << "[ figures ] " << layer.engine << ": two exports differ by " << twice
+                  << " dB; the export from bar 3 differs from bar 3 on by " << bar3Alike << " dB, after the first hit by "
+                  << bar3AfterFirstHit << " dB\n";
+        EXPECT_LT (twice, -120.0);
+        // The motion stands alike at bar 3; what remains is the shaper's own memory of the first bar
+        // (its detector's followers outlast a bar of silence), which a fresh start does not have...
+        EXPECT_LT (bar3Alike, -40.0);
+        // ...and, after the first hit, only the noise the first bar's hits drew.
+        EXPECT_LT (bar3AfterFirstHit, layer.afterOtherHitsWithinDb);
 
-    // The renderer playing the loop from bar 3 (beat 8) as the export did: after the first hit,
-    // where the export's engine still carries what it played before, the two are the same.
-    const auto rendered = file ("song-render.wav");
-    const auto command = std::string ("'") + ORVENNA_RENDER_EXECUTABLE + "' '" + ArdourEnvironment::get().loopWav().string()
-                         + "' '" + rendered.string()
-                         + "' --float --block 512 --preset 'Snap Gate' --set mot_sync=Song --song-position 8 > /dev/null";
-    ASSERT_EQ (std::system (command.c_str()), 0) << command;
-    const auto fromRenderer = readFloatWav (rendered);
-    constexpr long firstHit = loopFrames / 16;
-    const auto renderer = differenceDb (fromRenderer, 0, c, 0, loopFrames);
-    const auto afterFirstHit = differenceDb (fromRenderer, firstHit, c, firstHit, loopFrames - firstHit);
-    std::cout << "[ figures ] the renderer from beat 8 differs from the export by " << renderer << " dB, after the first hit by "
-              << afterFirstHit << " dB\n";
-    EXPECT_LT (renderer, -40.0);
-    EXPECT_LT (afterFirstHit, -120.0);
+        // The renderer playing the loop from bar 3 (beat 8) as the export did: after the first hit,
+        // where the export's engine still carries what it played before, the two are the same.
+        const auto rendered = file ("song-render.wav");
+        const auto command = std::string ("'") + ORVENNA_RENDER_EXECUTABLE + "' '" + ArdourEnvironment::get().loopWav().string()
+                             + "' '" + rendered.string()
+                             + "' --float --block 512 --preset 'Snap Gate' --set mot_sync=Song --set syn_engine=" + layer.engine
+                             + " --song-position 8 > /dev/null";
+        ASSERT_EQ (std::system (command.c_str()), 0) << command;
+        const auto fromRenderer = readFloatWav (rendered);
+        const auto renderer = differenceDb (fromRenderer, 0, c, 0, loopFrames);
+        const auto afterFirstHit = differenceDb (fromRenderer, firstHit, c, firstHit, loopFrames - firstHit);
+        std::cout << "[ figures ] " << layer.engine << ": the renderer from beat 8 differs from the export by " << renderer
+                  << " dB, after the first hit by " << afterFirstHit << " dB\n";
+        EXPECT_LT (renderer, -40.0);
+        EXPECT_LT (afterFirstHit, -120.0);
+    }
 }
 
 TEST_P (ArdourVst3Host, FreeMotionBouncesDifferently)
@@ -535,6 +560,141 @@ TEST_P (ArdourVst3Host, FreeMotionBouncesDifferently)
     const auto twice = differenceDb (readFloatWav (second), 0, readFloatWav (first), 0, songFrames);
     std::cout << "[ figures ] with Free motion two exports differ by " << twice << " dB\n";
     EXPECT_GT (twice, -60.0);
+}
+
+constexpr long loopStart = bar3, loopEnd = bar3 + loopFrames; // the whole drum loop, bars 3 and 4
+
+std::string loopRangeStep()
+{
+    return "looprange=" + std::to_string (loopStart) + "," + std::to_string (loopEnd);
+}
+
+std::string loopStep (int passes, const fs::path& recording)
+{
+    return "loop=" + std::to_string (passes) + "," + recording.string();
+}
+
+/** What the recorder after Orvenna took while Ardour's transport looped: the audio, and the
+    transport sample and length of every block. */
+struct LoopRecording
+{
+    FloatWav audio;
+    std::vector<std::pair<long, long>> blocks;
+};
+
+/** The transport samples at which the recording's blocks go back to the loop's start. Every other
+    block must continue the one before it, and each jump must come exactly at the loop's end. */
+std::vector<long> loopBacks (const LoopRecording& recording)
+{
+    std::vector<long> backs;
+    long expected = loopStart;
+    for (const auto& [start, length] : recording.blocks)
+    {
+        if (start != expected)
+        {
+            EXPECT_EQ (expected, loopEnd) << "a jump away from the loop's end";
+            EXPECT_EQ (start, loopStart) << "a jump to elsewhere than the loop's start";
+            backs.push_back (expected);
+        }
+        expected = start + length;
+    }
+    return backs;
+}
+
+/** The recording of a run's loop step, checked to be the passes of the loop, played in order. */
+LoopRecording recordedLoop (const SessionRun& run, const fs::path& audio, int passes)
+{
+    LoopRecording recording { readRawStereo (audio, 44100), {} };
+    for (const auto& block : run.linesOf ("block"))
+        if (block.size() == 2)
+            recording.blocks.emplace_back (std::stol (block[0]), std::stol (block[1]));
+
+    EXPECT_EQ (run.linesOf ("looped"),
+               (std::vector<std::vector<std::string>> { { std::to_string (loopStart), std::to_string (loopEnd) } }));
+    EXPECT_EQ (recording.audio.numFrames(), passes * loopFrames);
+    EXPECT_EQ (loopBacks (recording), std::vector<long> (static_cast<std::size_t> (passes - 1), loopEnd));
+    return recording;
+}
+
+/** Snap Gate in a loop of bars 3 and 4, the whole drum loop: Song motion with either layer, and Free
+    motion as the control. */
+struct LoopCase
+{
+    const char* name;
+    const char* motionSync;
+    LayerCase layer;
+    bool passesAlike; // after the first hit, within the layer's limit; otherwise far apart
+};
+
+const LoopCase loopCases[] {
+    { "Song-Noise", "1", layerCases[0], true },
+    { "Song-Click", "1", layerCases[1], true },
+    { "Free-Click", "0", layerCases[1], false },
+};
+
+// Ardour's transport plays bars 3 and 4 three times round while a recorder after Orvenna takes what
+// it puts out. Ardour ends a block at the loop's end and starts the next one at its start, telling
+// that block's song position. With Song motion every pass moves as the first one did: the second
+// pass sounds like the first from the end of the first hit on (before it, the detector remembers the
+// loop's tail where the first pass had silence), and the third one, which had the same tail before
+// it, like the second throughout, although Ardour cut the passes into other blocks. Free motion runs
+// on and sounds different each time round.
+TEST_P (ArdourVst3Host, SongMotionRelocksAtEveryLoopBack)
+{
+    constexpr int passes = 3;
+    const auto input = songInput();
+    for (const auto& loop : loopCases)
+    {
+        SCOPED_TRACE (loop.name);
+        const auto session = std::string ("loop-") + loop.name;
+        run (session, input, songFrames,
+             { "program=Snap Gate", std::string ("set=Motion Sync=") + loop.motionSync,
+               "set=Engine=" + engineValue (loop.layer.engineIndex), loopRangeStep() });
+        const auto recorded = file ("loop.f32");
+        const auto result = run (session, input, songFrames, { loopStep (passes, recorded) });
+        const auto audio = recordedLoop (result, recorded, passes).audio;
+        ASSERT_EQ (audio.numFrames(), passes * loopFrames);
+
+        const auto secondWhole = differenceDb (audio, loopFrames, audio, 0, loopFrames);
+        const auto secondAfterFirstHit = differenceDb (audio, loopFrames + firstHit, audio, firstHit, loopFrames - firstHit);
+        const auto thirdWhole = differenceDb (audio, 2 * loopFrames, audio, loopFrames, loopFrames);
+        std::cout << "[ figures ] " << loop.name << ": the second pass differs from the first by " << secondWhole
+                  << " dB, after the first hit by " << secondAfterFirstHit << " dB; the third from the second by " << thirdWhole
+                  << " dB\n";
+        if (loop.passesAlike)
+        {
+            EXPECT_LT (secondAfterFirstHit, loop.layer.afterOtherHitsWithinDb);
+            EXPECT_LT (thirdWhole, loop.layer.afterOtherHitsWithinDb);
+        }
+        else
+        {
+            // Where the free lanes stand when the transport starts depends on how long Ardour ran
+            // Orvenna before: measured from -30 to -20 dB.
+            EXPECT_GT (secondAfterFirstHit, -60.0);
+            EXPECT_GT (thirdWhole, -60.0);
+        }
+    }
+}
+
+// What the loop test hears from Ardour itself: with Orvenna bypassed, every pass the recorder takes is
+// the drum loop as it is, so Ardour neither fades nor declicks the test player's audio at the loop point.
+TEST_P (ArdourVst3Host, LoopPlaysTheSameAudioEveryPass)
+{
+    constexpr int passes = 2;
+    const auto input = songInput();
+    run ("loop-bypassed", input, songFrames, { "bypass=on", loopRangeStep() });
+    const auto recorded = file ("loop-bypassed.f32");
+    const auto result = run ("loop-bypassed", input, songFrames, { loopStep (passes, recorded) });
+    const auto audio = recordedLoop (result, recorded, passes).audio;
+    ASSERT_EQ (audio.numFrames(), passes * loopFrames);
+
+    const auto loop = readFloatWav (ArdourEnvironment::get().loopWav());
+    for (int pass = 0; pass < passes; ++pass)
+    {
+        const auto begin = audio.samples.begin() + 2 * pass * loopFrames;
+        EXPECT_EQ (countDifferentSamples (std::vector<float> (begin, begin + 2 * loopFrames), loop.samples), 0)
+            << "pass " << pass + 1;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, ArdourVst3Host, ::testing::Values ("VST3"),

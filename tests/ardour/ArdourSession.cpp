@@ -124,7 +124,8 @@ ArdourHome::ArdourHome (fs::path folder) : home (std::move (folder))
     fs::create_directories (home / ".lv2");
 
     const fs::path source (ORVENNA_ARDOUR_TEST_SOURCE_DIR);
-    fs::copy_file (source / "lua" / "orvenna-test-player.lua", config / "scripts" / "orvenna-test-player.lua");
+    for (const auto* name : { "orvenna-test-player.lua", "orvenna-test-recorder.lua" })
+        fs::copy_file (source / "lua" / name, config / "scripts" / name);
 
     for (const auto* name : { "orvenna-test-float.format", "orvenna-test-float.preset" })
         fs::copy_file (source / "export" / name, config / "export" / name);

@@ -26,9 +26,9 @@ struct SessionRun
     bool completed (std::size_t numSteps) const;
 };
 
-/** A scratch home folder for Ardour: its own configuration with the test player and the export
-    format, its own plug-in cache, and the built plug-ins on Ardour's search paths, so that nothing
-    of the user's ~/.config/ardour7 or ~/.vst3 is read or written. */
+/** A scratch home folder for Ardour: its own configuration with the test player, the test recorder
+    and the export format, its own plug-in cache, and the built plug-ins on Ardour's search paths, so
+    that nothing of the user's ~/.config/ardour7 or ~/.vst3 is read or written. */
 class ArdourHome
 {
 public:

@@ -70,6 +70,15 @@ FloatWav readFloatWav (const std::filesystem::path& file)
     return {};
 }
 
+FloatWav readRawStereo (const std::filesystem::path& file, int sampleRate)
+{
+    std::ifstream stream (file, std::ios::binary);
+    const std::vector<char> bytes ((std::istreambuf_iterator<char> (stream)), std::istreambuf_iterator<char>());
+    FloatWav raw { 2, sampleRate, std::vector<float> (bytes.size() / (2 * sizeof (float)) * 2) };
+    std::memcpy (raw.samples.data(), bytes.data(), raw.samples.size() * sizeof (float));
+    return raw;
+}
+
 float peakOf (const std::vector<float>& samples)
 {
     float peak = 0.0f;

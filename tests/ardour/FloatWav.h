@@ -18,6 +18,9 @@ struct FloatWav
 
 FloatWav readFloatWav (const std::filesystem::path& file);
 
+/** Raw interleaved stereo 32-bit floats at the rate; empty when the file cannot be read. */
+FloatWav readRawStereo (const std::filesystem::path& file, int sampleRate);
+
 /** The largest absolute sample. */
 float peakOf (const std::vector<float>& samples);
 

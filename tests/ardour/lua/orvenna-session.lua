@@ -13,6 +13,12 @@
 --   set=LABEL=VALUE     sets a control to VALUE in Ardour's units (normalised for VST3, plain for LV2)
 --   values              every control's value as Ardour holds it
 --   bypass=on|off       deactivates or activates the insert
+--   looprange=START,END saves the session with START to END (frames) as its loop range, which it is
+--                       from the session's next opening on; no save may follow it
+--   loop=PASSES,FILE    rolls the transport in the session's loop range from its start until a
+--                       recorder after Orvenna has taken PASSES times the loop's length; writes what it
+--                       took to FILE (raw interleaved stereo floats) and reports the range as "looped"
+--                       and each block it took as "block", its transport sample and length
 --   from=FRAME          makes the following exports start at FRAME instead of the session start
 --   export=FILE         exports FRAME (or the session start) to FRAMES as a 32-bit float WAV; only
 --                       further exports (and from) may follow it
@@ -27,8 +33,11 @@ for i = 5, #arg do steps[#steps + 1] = arg[i] end
 local export_preset_id = "8e4b1c52-3f7d-4a0b-b6a2-6d9f0e1c7a44"
 local vst3_uid = "ABCDEF019182FAEB4F7374764F72766E"
 local lv2_uri = "https://ostrevane.com/plugins/orvenna"
+local session_name = "orvenna"
 local track_name = "Drums"
 local player_name = "Orvenna Test Player"
+local recorder_name = "Orvenna Test Recorder"
+local loop_range_name = "Orvenna Loop"
 
 local function report (...)
 	print ("@" .. table.concat ({ ... }, "\t"))
@@ -73,9 +82,9 @@ local function create_track ()
 end
 
 if directory_exists (session_dir) then
-	if not load_session (session_dir, "orvenna") then fail ("cannot open the session") end
+	if not load_session (session_dir, session_name) then fail ("cannot open the session") end
 else
-	if not create_session (session_dir, "orvenna", 44100) then fail ("cannot create the session") end
+	if not create_session (session_dir, session_name, 44100) then fail ("cannot create the session") end
 	create_track ()
 end
 
@@ -194,6 +203,88 @@ local function export_to (path)
 	report ("exported", path)
 end
 
+local function wait_until (condition, seconds, what)
+	for _ = 1, 10 * seconds do
+		if condition () then return end
+		sleep (0.1)
+	end
+	fail ("timed out waiting for " .. what)
+end
+
+-- The recorder's shared memory: see orvenna-test-recorder.lua.
+local function write_recording (shm, path)
+	local recorded, blocks = shm:atomic_get_int (1), shm:atomic_get_int (2)
+	local capacity, max_blocks = shm:atomic_get_int (3), shm:atomic_get_int (4)
+	local block_table = shm:to_int (5):array ()
+	for b = 1, blocks do
+		report ("block", block_table[2 * b - 1], block_table[2 * b])
+	end
+	local left = shm:to_float (5 + 2 * max_blocks):array ()
+	local right = shm:to_float (5 + 2 * max_blocks + capacity):array ()
+	local file = io.open (path, "wb")
+	if not file then fail ("cannot write " .. path) end
+	local chunk = {}
+	for i = 1, recorded do
+		chunk[#chunk + 1] = string.pack ("<ff", left[i], right[i])
+		if #chunk == 4096 or i == recorded then
+			file:write (table.concat (chunk))
+			chunk = {}
+		end
+	end
+	file:close ()
+	report ("recorded", path, recorded)
+end
+
+-- Ardour 7.3's Lua cannot mark a range as the loop range: the range is added and saved, and the
+-- saved session file is edited to make it the loop range, which it is from the next opening on.
+local loop_range_saved = false
+
+local function add_loop_range (value)
+	local first, last = value:match ("^(%d+),(%d+)$")
+	if not last then fail ("looprange wants START,END") end
+	local range = Session:locations ():add_range (Temporal.timepos_t (math.tointeger (tonumber (first))),
+	                                              Temporal.timepos_t (math.tointeger (tonumber (last))))
+	range:set_name (loop_range_name)
+	if Session:save_state ("", false, false, false, false, false) ~= 0 then fail ("cannot save the session") end
+	local path = session_dir .. "/" .. session_name .. ".ardour"
+	local file = io.open (path, "rb")
+	if not file then fail ("cannot read " .. path) end
+	local xml = file:read ("a")
+	file:close ()
+	local edited, count = xml:gsub ('(<Location [^>]*name="' .. loop_range_name .. '"[^>]*flags=")IsRangeMarker"', '%1IsAutoLoop,IsHidden"')
+	if count ~= 1 then fail ("the saved session holds no range " .. loop_range_name) end
+	file = io.open (path, "wb")
+	if not file then fail ("cannot write " .. path) end
+	file:write (edited)
+	file:close ()
+	loop_range_saved = true
+end
+
+local function loop_and_record (value)
+	local passes, path = value:match ("^(%d+),(.+)$")
+	if not path then fail ("loop wants PASSES,FILE") end
+	local range = Session:locations ():auto_loop_location ()
+	if not range then fail ("the session has no loop range") end
+	local first, last = range:start ():samples (), range:_end ():samples ()
+	local wanted = math.tointeger (tonumber (passes)) * (last - first)
+
+	local recorder = ARDOUR.LuaAPI.new_luaproc (Session, recorder_name)
+	if recorder:isnil () then fail ("the test recorder script was not found") end
+	track:add_processor_by_index (recorder, 2, nil, true)
+	local shm = recorder:to_insert ():plugin (0):to_luaproc ():shmem ()
+	if wanted > shm:atomic_get_int (3) then fail ("the recorder cannot hold " .. passes .. " passes") end
+
+	Session:request_locate (first, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
+	wait_until (function () return Session:transport_sample () == first end, 10, "the locate")
+	shm:atomic_set_int (0, wanted)
+	Session:request_play_loop (true, true)
+	wait_until (function () return shm:atomic_get_int (1) >= wanted end, 10 + 3 * wanted // 44100, "the recording")
+	Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
+	wait_until (function () return not Session:transport_rolling () end, 10, "the transport to stop")
+	report ("looped", first, last)
+	write_recording (shm, path)
+end
+
 local function run_step (step)
 	local command, value = step:match ("^([^=]+)=?(.*)$")
 	if command == "describe" then
@@ -212,6 +303,10 @@ local function run_step (step)
 		if value == "on" then orvenna:deactivate () else orvenna:activate () end
 	elseif command == "export" then
 		export_to (value)
+	elseif command == "looprange" then
+		add_loop_range (value)
+	elseif command == "loop" then
+		loop_and_record (value)
 	elseif command == "from" then
 		export_start = math.tointeger (tonumber (value))
 	elseif command == "savepreset" then
@@ -220,6 +315,7 @@ local function run_step (step)
 	elseif command == "lastpreset" then
 		report ("lastpreset", plugin:last_preset ().label)
 	elseif command == "save" then
+		if loop_range_saved then fail ("a save would take the loop range back") end
 		if Session:save_state ("", false, false, false, false, false) ~= 0 then fail ("cannot save the session") end
 	else
 		fail ("unknown step " .. step)
