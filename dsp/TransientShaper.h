@@ -244,6 +244,8 @@ private:
     void passSpacedTransients (bool* transients, int numSamples) noexcept
     {
         const int spacing = coefficients.spacing;
+        if (spacing == 1)
+            return; // every growing sample is passed on
         int since = detector.samplesSincePassed;
         for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
         {
