@@ -71,6 +71,14 @@ public:
     /** Sets the parameters of one engine only; an index outside 0..6 does nothing. */
     void applyEngineParameters (int engineIndex, const ModulatedParameters& values) noexcept;
 
+    /** Makes the noise of the next bursts depend on `seed` only, not on the bursts played before. */
+    void seedBursts (std::uint32_t seed) noexcept
+    {
+        noise.reseed (seed);
+        air.reseed (seed ^ 0xcafebabeu);
+        waveshape.reseed (seed ^ 0x12345678u);
+    }
+
     /** Restarts the current engine. A voice below -60 dB is never started. */
     void trigger() noexcept
     {

@@ -52,6 +52,9 @@ public:
             time.samplesSinceAnchor += numSamples;
     }
 
+    /** Whether the current block follows the song. */
+    bool isFollowing() const noexcept { return following; }
+
     const SongTime& getTime() const noexcept { return time; }
 
     /** The song position of the block's first sample in samples from beat 0 at the tempo of the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -10,6 +11,16 @@ namespace ostrevane::orvenna::dsp
 
 namespace
 {
+/** A seed for the bursts that start at `songSample`, every bit of it mixed into every bit of the
+    seed (the finalising steps of splitmix64), so that neighbouring samples give unrelated noise. */
+std::uint32_t burstSeedAt (std::int64_t songSample) noexcept
+{
+    auto z = static_cast<std::uint64_t> (songSample) + 0x9e3779b97f4a7c15ull;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return static_cast<std::uint32_t> ((z ^ (z >> 31)) >> 32);
+}
+
 bool anyLaneEnabled (const ParameterSnapshot& snapshot) noexcept
 {
     return std::any_of (snapshot.motion.begin(), snapshot.motion.end(),
@@ -353,7 +364,13 @@ void TransientEngine::processChannelChunk (int channel, float* samples, int offs
 
             body.retrigger();
             if (ownVoice)
+            {
+                // On the song, a burst's noise depends on where in the song it starts, so a hit
+                // sounds the same however playback got there (a loop, a bounce from bar 3).
+                if (songClock.isFollowing())
+                    voice.seedBursts (burstSeedAt (songClock.sampleIndex() + offset + start));
                 voice.trigger();
+            }
         }
 
         // The first channel computes each run's damping coefficients; the others take them when

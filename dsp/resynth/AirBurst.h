@@ -37,6 +37,9 @@ struct AirBurst
             aimEnvelope();
     }
 
+    /** Where the random sequence of the next bursts starts. */
+    void reseed (std::uint32_t seed) noexcept { randomState = seed; }
+
     void trigger() noexcept
     {
         clock.start();

@@ -27,6 +27,9 @@ struct WaveshapeBurst
             aimEnvelope();
     }
 
+    /** Where the random sequence of the next bursts starts. */
+    void reseed (std::uint32_t seed) noexcept { randomState = seed; }
+
     void trigger() noexcept
     {
         clock.start();

@@ -489,19 +489,16 @@ double differenceDb (const FloatWav& a, long aStart, const FloatWav& b, long bSt
 
 constexpr long firstHit = loopFrames / 16;
 
-/** Snap Gate's synthesized layer as it is (Noise, at its -60 dB floor) and with the Click engine. A
-    noise burst takes its samples from one random sequence that runs on from burst to burst, so hits
-    that came before give later bursts other noise; a click starts every burst alike. So audio that
-    had other hits before it may differ after its first hit by the noise layer's level with Noise,
-    and not at all with Click. */
+/** Snap Gate's synthesized layer as it is (Noise) and with the Click engine. With the motion on the
+    song, a noise burst draws its noise from the song position of its hit, so hits that came before
+    change nothing after a hit; a click starts every burst alike anyway. */
 struct LayerCase
 {
     const char* engine; // as orvenna-render's --set takes it
     int engineIndex;
-    double afterOtherHitsWithinDb;
 };
 
-const LayerCase layerCases[] { { "Noise", 0, -60.0 }, { "Click", 6, -120.0 } };
+const LayerCase layerCases[] { { "Noise", 0 }, { "Click", 6 } };
 
 TEST_P (ArdourVst3Host, SongMotionBouncesTheSameFromAnyStartAndLikeTheRenderer)
 {
@@ -530,8 +527,8 @@ TEST_P (ArdourVst3Host, SongMotionBouncesTheSameFromAnyStartAndLikeTheRenderer)
         // The motion stands alike at bar 3; what remains is the shaper's own memory of the first bar
         // (its detector's followers outlast a bar of silence), which a fresh start does not have...
         EXPECT_LT (bar3Alike, -40.0);
-        // ...and, after the first hit, only the noise the first bar's hits drew.
-        EXPECT_LT (bar3AfterFirstHit, layer.afterOtherHitsWithinDb);
+        // ...and nothing after the first hit.
+        EXPECT_LT (bar3AfterFirstHit, -120.0);
 
         // The renderer playing the loop from bar 3 (beat 8) as the export did: after the first hit,
         // where the export's engine still carries what it played before, the two are the same.
@@ -623,7 +620,7 @@ struct LoopCase
     const char* name;
     const char* motionSync;
     LayerCase layer;
-    bool passesAlike; // after the first hit, within the layer's limit; otherwise far apart
+    bool passesAlike; // after the first hit, to -120 dB; otherwise far apart
 };
 
 const LoopCase loopCases[] {
@@ -663,8 +660,8 @@ TEST_P (ArdourVst3Host, SongMotionRelocksAtEveryLoopBack)
                   << " dB\n";
         if (loop.passesAlike)
         {
-            EXPECT_LT (secondAfterFirstHit, loop.layer.afterOtherHitsWithinDb);
-            EXPECT_LT (thirdWhole, loop.layer.afterOtherHitsWithinDb);
+            EXPECT_LT (secondAfterFirstHit, -120.0);
+            EXPECT_LT (thirdWhole, -120.0);
         }
         else
         {

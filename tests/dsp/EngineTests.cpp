@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <utility>
 
 using namespace ostrevane::orvenna::dsp;
@@ -381,6 +382,64 @@ TEST_F (EngineFixture, MotionStartsWithAPushAtTheFirstSample)
     EXPECT_GT (out.getSample (1, 0), 0.1f);
 }
 
+/** Bursts over the `hits` from song beat 8 on, at 48 kHz and 120 BPM: played from there, or after
+    four seconds of other hits from beat 0 on. */
+struct BurstsAtBeatEight
+{
+    static constexpr int before = 4 * 48000, after = 9600;
+
+    static juce::AudioBuffer<float> play (int engineIndex, MotionSync sync, bool fromTheSongsStart)
+    {
+        TransientEngine engine;
+        engine.prepare (48000.0, 512, 2);
+        ParameterSnapshot snapshot;
+        snapshot.engineIndex = engineIndex;
+        snapshot.synthLevel = 1.0f;
+        snapshot.motionSync = static_cast<int> (sync);
+        snapshot.bpm = 120.0;
+
+        const int start = fromTheSongsStart ? 0 : before;
+        auto buffer = makeBuffer (2, before + after - start, [start] (int channel, int n) { return hits (channel, start + n); });
+        for (int n = 0; n < buffer.getNumSamples(); n += 512)
+        {
+            const int length = std::min (512, buffer.getNumSamples() - n);
+            snapshot.transport = { true, (start + n) / 24000.0 };
+            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, n, length);
+            engine.process (block, snapshot);
+        }
+        return buffer;
+    }
+
+    /** Whether the two playbacks agree to the bit from the second hit after beat 8 on (before it, the
+        detector still remembers the hits of the longer playback). */
+    static bool agree (int engineIndex, MotionSync sync)
+    {
+        const auto fromBeatEight = play (engineIndex, sync, false);
+        const auto fromTheStart = play (engineIndex, sync, true);
+        for (int c = 0; c < 2; ++c)
+            for (int n = 4800; n < after; ++n)
+                if (fromBeatEight.getSample (c, n) != fromTheStart.getSample (c, before + n))
+                    return false;
+        return true;
+    }
+};
+
+class NoisyEngines : public ::testing::TestWithParam<ResynthEngine>
+{
+};
+
+// On the song, a burst's noise depends on where in the song its hit falls, so a hit sounds the same
+// however playback got there; running free, the noise runs on from one burst to the next.
+TEST_P (NoisyEngines, DrawTheirNoiseFromTheSongPositionOnTheSong)
+{
+    const int engineIndex = static_cast<int> (GetParam());
+    EXPECT_TRUE (BurstsAtBeatEight::agree (engineIndex, MotionSync::song));
+    EXPECT_FALSE (BurstsAtBeatEight::agree (engineIndex, MotionSync::free));
+}
+
+INSTANTIATE_TEST_SUITE_P (Engines, NoisyEngines,
+                          ::testing::Values (ResynthEngine::Noise, ResynthEngine::Waveshape, ResynthEngine::Air),
+                          [] (const auto& engine) { return "engine" + std::to_string (static_cast<int> (engine.param)); });
 class SampleRates : public ::testing::TestWithParam<double>
 {
 };

@@ -158,7 +158,8 @@ TEST_F (RenderTests, SetValuesOverrideThePreset)
 }
 
 // The renderer plays like a transport that starts with the file at --song-position: lanes set to
-// Song take their places from it, Free lanes ignore it.
+// Song take their places from it, Free lanes ignore it. (The layer is a click, whose bursts have no
+// noise to take from the song position.)
 TEST_F (RenderTests, SongPositionPlacesSongMotionOnly)
 {
     const auto input = writeHitTrain ("in.wav");
@@ -166,7 +167,7 @@ TEST_F (RenderTests, SongPositionPlacesSongMotionOnly)
     {
         const auto name = sync + "-" + beats + ".wav";
         const auto run = runRenderer ({ input.getFullPathName(), path (name), "--float", "--preset", "Snap Gate", "--set",
-                                        "mot_sync=" + sync, "--song-position", beats });
+                                        "syn_engine=Click", "--set", "mot_sync=" + sync, "--song-position", beats });
         EXPECT_EQ (run.exitStatus, 0) << run.output;
         return readBack (file (name)).audio;
     };
