@@ -56,14 +56,19 @@ public:
             const float a = std::abs (x[i]);
             const float k = a > e ? attack : release;
             e = (e - a) * k + a;
-            outputs[i] = std::min (e * sens * 2.0f, 1.0f);
+            outputs[i] = scaled (e, sens);
         }
         envelope = e;
     }
 
+    /** The output for the envelope as it stands. */
+    float output() const noexcept { return scaled (envelope, sensitivity); }
+
     float getEnvelope() const noexcept { return envelope; }
 
 private:
+    static float scaled (float level, float sens) noexcept { return std::min (level * sens * 2.0f, 1.0f); }
+
     void updateCoefficients() noexcept
     {
         attackCoeff = dspmath::onePoleCoefficient (attackMs, rate);

@@ -31,6 +31,7 @@ public:
         const double beatsPerSample = bpm / 60.0 / sampleRate;
         const bool continuing = continues (transport.beats);
         lastHostBeats = transport.beats;
+        jumped = ! continuing;
         if (! continuing)
         {
             time = { transport.beats, beatsPerSample, 0 };
@@ -55,6 +56,10 @@ public:
     /** Whether the current block follows the song. */
     bool isFollowing() const noexcept { return following; }
 
+    /** Whether the current block follows the song from the host's position (a start or a jump)
+        rather than from where the previous block ended. */
+    bool tookHostPosition() const noexcept { return following && jumped; }
+
     const SongTime& getTime() const noexcept { return time; }
 
     /** The song position of the block's first sample in samples from beat 0 at the tempo of the
@@ -75,6 +80,7 @@ private:
     double lastHostBeats = 0.0;
     std::int64_t anchorSample = 0;
     bool following = false;
+    bool jumped = false;
     bool wasFollowing = false;
 };
 

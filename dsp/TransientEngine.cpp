@@ -21,6 +21,13 @@ std::uint32_t burstSeedAt (std::int64_t songSample) noexcept
     return static_cast<std::uint32_t> ((z ^ (z >> 31)) >> 32);
 }
 
+/** How much of each lane's depth motion uses for the envelope follower's output: a quarter even in
+    silence, all of it for loud input. */
+float motionDepthScale (float followerOutput) noexcept
+{
+    return std::clamp (followerOutput, 0.0f, 1.0f) * 0.75f + 0.25f;
+}
+
 bool anyLaneEnabled (const ParameterSnapshot& snapshot) noexcept
 {
     return std::any_of (snapshot.motion.begin(), snapshot.motion.end(),
@@ -147,6 +154,8 @@ void TransientEngine::process (juce::AudioBuffer<float>& buffer, const Parameter
     else
         motionTick = 0;
     placeMotionOnSong (snapshot);
+    if (settings.motionActive && songClock.tookHostPosition() && motionTick != 0)
+        holdValuesOfTheSongsLastPush (settings.base);
 
     pushBaseValues (channels, snapshot, settings.selectedEngine, valuesAtBlockStart (snapshot, settings.base));
 
@@ -304,7 +313,7 @@ void TransientEngine::runMotionChunk (float* const* data, int offset, int length
         MotionLfo::skipAll (lfos, static_cast<int> (i) - stepped);
         stepped = static_cast<int> (i) + 1;
 
-        const float amount = std::clamp (shared.motionAmount[i], 0.0f, 1.0f) * 0.75f + 0.25f;
+        const float amount = motionDepthScale (shared.motionAmount[i]);
         readMotion (pushing, amount, settings.base);
         shared.values[i] = modulated;
     }
@@ -447,6 +456,20 @@ void TransientEngine::placeMotionOnSong (const ParameterSnapshot& snapshot) noex
     for (auto& lfo : lfos)
         lfo.followSong (songClock.getTime());
     motionTick = static_cast<int> ((songClock.sampleIndex() % motionPushInterval + motionPushInterval) % motionPushInterval);
+}
+
+/** At the start of playback or after a jump, the stages hold what motion pushed at the song's last
+    push before the block, as if playback had come there without a jump (the pushes keep their
+    places in the song, so that push may lie up to 31 samples back). */
+void TransientEngine::holdValuesOfTheSongsLastPush (const ModulatedParameters& base) noexcept
+{
+    auto lastPush = songClock.getTime();
+    lastPush.samplesSinceAnchor -= motionTick;
+    for (auto& lfo : lfos)
+        lfo.followSong (lastPush);
+    readMotion (true, motionDepthScale (envelopeFollower.output()), base);
+    for (auto& lfo : lfos)
+        lfo.followSong (songClock.getTime());
 }
 
 void TransientEngine::pushBaseValues (int channels, const ParameterSnapshot& snapshot, int selectedEngine,

@@ -171,6 +171,7 @@ private:
     void findRuns (const bool* triggers, int length) noexcept;
     void pushMotionSettings (const ParameterSnapshot& snapshot) noexcept;
     void placeMotionOnSong (const ParameterSnapshot& snapshot) noexcept;
+    void holdValuesOfTheSongsLastPush (const ModulatedParameters& base) noexcept;
     void pushBaseValues (int channels, const ParameterSnapshot& snapshot, int selectedEngine,
                          const ModulatedParameters& base) noexcept;
     void pushModulatedValues (int channel, const ModulatedParameters& values, bool ownVoice) noexcept;

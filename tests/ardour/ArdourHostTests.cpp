@@ -451,18 +451,20 @@ TEST_P (ArdourLv2Host, ReopenedSessionKeepsTheUserPresetAndItsSound)
 using ArdourVst3Host = ArdourHost;
 
 constexpr long barFrames = 88200; // four beats at 120 BPM and 44.1 kHz
-constexpr long songFrames = 5 * barFrames;
+constexpr long songFrames = 7 * barFrames;
 constexpr long bar3 = 2 * barFrames;
 
-/** Five bars: the loop's first bar, a bar of silence, the whole loop (bars 3 and 4), a bar of
-    silence. The silences let the engine forget what it played (Snap Gate's followers fall by e^-60
-    in a bar), so bar 3 starts alike however the export got there. */
+/** Seven bars: the loop's first half bar, silence up to bar 3, the whole loop (bars 3 and 4), three
+    bars of silence. In the three seconds before bar 3 the engine forgets nearly all it played (its
+    slowest follower falls by e^-10), so bar 3 starts alike whether an export started at bar 1 or
+    at bar 3; the three bars at the end let an export that follows another one start from rest, as
+    the renderer does. */
 fs::path songInput()
 {
     const auto& environment = ArdourEnvironment::get();
     const auto loop = readFloatWav (environment.loopWav());
     std::vector<float> song (static_cast<std::size_t> (2 * songFrames), 0.0f);
-    std::copy (loop.samples.begin(), loop.samples.begin() + 2 * barFrames, song.begin());
+    std::copy (loop.samples.begin(), loop.samples.begin() + barFrames, song.begin());
     std::copy (loop.samples.begin(), loop.samples.end(), song.begin() + 2 * bar3);
 
     const auto path = environment.file ("song.f32");
@@ -524,14 +526,14 @@ TEST_P (ArdourVst3Host, SongMotionBouncesTheSameFromAnyStartAndLikeTheRenderer)
                   << " dB; the export from bar 3 differs from bar 3 on by " << bar3Alike << " dB, after the first hit by "
                   << bar3AfterFirstHit << " dB\n";
         EXPECT_LT (twice, -120.0);
-        // The motion stands alike at bar 3; what remains is the shaper's own memory of the first bar
-        // (its detector's followers outlast a bar of silence), which a fresh start does not have...
-        EXPECT_LT (bar3Alike, -40.0);
-        // ...and nothing after the first hit.
+        // The motion stands alike at bar 3, the values it holds until its first push there included;
+        // all that remains before the first hit is the trace of the first half bar in the slowest
+        // follower, and after it nothing.
+        EXPECT_LT (bar3Alike, -120.0);
         EXPECT_LT (bar3AfterFirstHit, -120.0);
 
-        // The renderer playing the loop from bar 3 (beat 8) as the export did: after the first hit,
-        // where the export's engine still carries what it played before, the two are the same.
+        // The renderer playing the loop from bar 3 (beat 8) as the export did, from rest as the
+        // export's engine was after the silence of the export before it.
         const auto rendered = file ("song-render.wav");
         const auto command = std::string ("'") + ORVENNA_RENDER_EXECUTABLE + "' '" + ArdourEnvironment::get().loopWav().string()
                              + "' '" + rendered.string()
@@ -543,7 +545,7 @@ TEST_P (ArdourVst3Host, SongMotionBouncesTheSameFromAnyStartAndLikeTheRenderer)
         const auto afterFirstHit = differenceDb (fromRenderer, firstHit, c, firstHit, loopFrames - firstHit);
         std::cout << "[ figures ] " << layer.engine << ": the renderer from beat 8 differs from the export by " << renderer
                   << " dB, after the first hit by " << afterFirstHit << " dB\n";
-        EXPECT_LT (renderer, -40.0);
+        EXPECT_LT (renderer, -100.0);
         EXPECT_LT (afterFirstHit, -120.0);
     }
 }

@@ -382,6 +382,48 @@ TEST_F (EngineFixture, MotionStartsWithAPushAtTheFirstSample)
     EXPECT_GT (out.getSample (1, 0), 0.1f);
 }
 
+/** A block of `length` samples of constant input at song sample `start` (48 kHz, 120 BPM, playing),
+    through an engine that has played silence from the song's start up to it or nothing. */
+juce::AudioBuffer<float> songBlock (const ParameterSnapshot& settings, int start, int length, bool playedUpToIt)
+{
+    TransientEngine engine;
+    engine.prepare (48000.0, 512, 2);
+    auto snapshot = settings;
+    snapshot.motionSync = static_cast<int> (MotionSync::song);
+    snapshot.bpm = 120.0;
+    const auto play = [&] (int from, int samples, float level)
+    {
+        auto buffer = makeBuffer (2, samples, [level] (int, int) { return level; });
+        for (int n = 0; n < samples; n += 512)
+        {
+            snapshot.transport = { true, (from + n) / 24000.0 };
+            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, n, std::min (512, samples - n));
+            engine.process (block, snapshot);
+        }
+        return buffer;
+    };
+    if (playedUpToIt)
+        play (0, start, 0.0f);
+    return play (start, length, 0.1f);
+}
+
+// Playback that starts between two pushes of motion (or jumps there) holds, until the next push,
+// what motion pushed at the song's last push before it, as playback that came from the song's
+// start does; the phases of the two differ only by rounding.
+TEST (SongMotion, StartingBetweenPushesHoldsTheValuesOfTheLastPush)
+{
+    auto snapshot = quietSnapshot();
+    snapshot.motion[2].enabled = true;
+    snapshot.motion[2].shapeIndex = static_cast<int> (LfoShape::Saw);
+    snapshot.motion[2].depth = 0.1f; // keeps the gain inside its range
+
+    constexpr int start = 48000 + 7, length = 64; // 25 samples before the next push
+    const auto started = songBlock (snapshot, start, length, false);
+    const auto continued = songBlock (snapshot, start, length, true);
+    for (int n = 0; n < length; ++n)
+        ASSERT_NEAR (started.getSample (0, n), continued.getSample (0, n), 1.0e-6f) << n;
+}
+
 /** Bursts over the `hits` from song beat 8 on, at 48 kHz and 120 BPM: played from there, or after
     four seconds of other hits from beat 0 on. */
 struct BurstsAtBeatEight

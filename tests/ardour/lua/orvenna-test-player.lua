@@ -8,7 +8,7 @@ ardour {
 }
 
 -- Shared memory: int 0 holds the number of frames, floats from index 1 the interleaved samples.
-local capacity = 2 * 48000 * 10
+local capacity = 2 * 48000 * 20
 
 function dsp_ioconfig ()
 	return { { audio_in = 2, audio_out = 2 } }
