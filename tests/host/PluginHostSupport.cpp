@@ -127,6 +127,18 @@ void expectScannedAsOurStereoEffect (const juce::PluginDescription& description)
     EXPECT_EQ (description.numOutputChannels, 2);
 }
 
+std::unique_ptr<juce::AudioProcessorEditor> showEditor (juce::AudioPluginInstance& instance)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+    if (editor == nullptr)
+        return nullptr;
+
+    editor->setTopLeftPosition (40, 40);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    return editor;
+}
+
 void expectStereoEffectWithEditor (juce::AudioPluginInstance& instance)
 {
     EXPECT_EQ (instance.getMainBusNumInputChannels(), 2);

@@ -12,6 +12,10 @@ namespace orvenna::testing
 juce::File vst3BundleFolder();
 juce::File lv2BundleFolder();
 
+/** The hosted editor shown on the screen as a host shows it: its own top-level window; null when
+    the instance has none. */
+std::unique_ptr<juce::AudioProcessorEditor> showEditor (juce::AudioPluginInstance& instance);
+
 /** Describes the built VST3 as a host's scan would. */
 std::unique_ptr<juce::PluginDescription> describeBuiltVst3();
 

@@ -79,19 +79,6 @@ private:
     std::thread thread;
 };
 
-/** The hosted editor shown on the screen as a host shows it: its own top-level window. */
-std::unique_ptr<juce::AudioProcessorEditor> showEditor (juce::AudioPluginInstance& instance)
-{
-    std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
-    if (editor == nullptr)
-        return nullptr;
-
-    editor->setTopLeftPosition (40, 40);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    return editor;
-}
-
 /** Closes a hosted editor once its window has stopped moving. JUCE's X11 embedding posts a
     call for every size change of the plug-in's window that it runs later on the message thread
     without a guard, so a window destroyed while one is queued is touched after it is gone. */

@@ -47,19 +47,6 @@ void playWhilePumpingMessages (juce::AudioPluginInstance& instance, int millisec
     audio.join();
 }
 
-/** The hosted editor shown on the screen as a host shows it: its own top-level window. */
-std::unique_ptr<juce::AudioProcessorEditor> showEditor (juce::AudioPluginInstance& instance)
-{
-    std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
-    if (editor == nullptr)
-        return nullptr;
-
-    editor->setTopLeftPosition (40, 40);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    return editor;
-}
-
 /** The zoom remembered for the Windows user (%APPDATA%, under Wine in the test run's own prefix)
     while it lives; the settings file is as it was afterwards, so the other window tests open at
     100 %. */
