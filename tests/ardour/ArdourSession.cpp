@@ -164,6 +164,19 @@ SessionRun ArdourHome::runOnce (const fs::path& sessionFolder, const std::string
     return run;
 }
 
+namespace
+{
+/** A run that died of a signal after it finished every step has written all it had to. */
+void acceptCrashAfterFinishing (SessionRun& run, std::size_t numSteps)
+{
+    if (run.exitStatus < 128 || ! run.completed (numSteps))
+        return;
+
+    std::cout << "[ ardour  ] ardour7-lua died with status " << run.exitStatus << " after finishing every step\n";
+    run.exitStatus = 0;
+}
+} // namespace
+
 SessionRun ArdourHome::run (const fs::path& sessionFolder, const std::string& format, const fs::path& input, long numFrames,
                             const std::vector<std::string>& steps) const
 {
@@ -177,12 +190,15 @@ SessionRun ArdourHome::run (const fs::path& sessionFolder, const std::string& fo
     }
 
     auto run = runOnce (sessionFolder, format, input, numFrames, steps);
+    acceptCrashAfterFinishing (run, steps.size());
 
     // Ardour 7.3 now and then corrupts its heap around an export (it aborts in its own code, in
     // PortExportChannel, in its export limiter's teardown or a later allocation, also in a session
-    // without any plug-in), more often on a loaded machine. A run that dies of a signal without
-    // having reported an error is repeated, from the same starting point, up to four times, and each
-    // crash is printed; one that crashes five times fails.
+    // without any plug-in), more often on a loaded machine. A run that dies of a signal after it
+    // finished every step has written all it had to (the crash is Ardour's exit): it counts as done,
+    // and the crash is printed. One that dies before, without having reported an error, is repeated
+    // from the same starting point up to four times, each crash printed; one that crashes five times
+    // fails.
     constexpr int maxRepeats = 4;
     for (int retry = 0; retry < maxRepeats && run.exitStatus >= 128 && run.linesOf ("error").empty(); ++retry)
     {
@@ -194,6 +210,7 @@ SessionRun ArdourHome::run (const fs::path& sessionFolder, const std::string& fo
             fs::copy (backup, sessionFolder, fs::copy_options::recursive);
 
         run = runOnce (sessionFolder, format, input, numFrames, steps);
+        acceptCrashAfterFinishing (run, steps.size());
     }
 
     fs::remove_all (backup);
