@@ -46,6 +46,16 @@ inline Float4 everyLane (float value) noexcept
     return Float4 { value, value, value, value };
 }
 
+/** The result of comparing two Float4: all bits set in a lane where the comparison holds. */
+using Mask4 = std::int32_t __attribute__ ((vector_size (4 * sizeof (std::int32_t))));
+
+inline bool anyLane (Mask4 mask) noexcept
+{
+    std::uint64_t halves[2];
+    std::memcpy (halves, &mask, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
 /** A sample rate that is not above zero is replaced by 44.1 kHz. */
 inline double validSampleRate (double sampleRate) noexcept
 {

@@ -107,15 +107,15 @@ public:
     }
 
     /** skip() for every oscillator of `lfos`. Free-running phases take the same steps, but all of
-        them at each sample and in fixed-size groups, which work on several phases at once; a phase
-        that wraps (a few times per cycle of its oscillator) is then wrapped on its own. */
+        them at each sample, four at a time; a phase that wraps (a few times per cycle of its
+        oscillator) is then wrapped on its own. */
     template <size_t count>
     static void skipAll (std::array<MotionLfo, count>& lfos, int samples) noexcept
     {
-        constexpr size_t group = (count + 3) / 4 * 4; // unused places step by 0 from 0, and never wrap
+        constexpr size_t groups = (count + 3) / 4; // unused places step by 0 from 0, and never wrap
         std::array<MotionLfo*, count> running {};
-        std::array<float, group> phases {};
-        std::array<float, group> increments {};
+        std::array<float, groups * 4> phases {};
+        std::array<float, groups * 4> increments {};
         size_t numRunning = 0;
         for (auto& lfo : lfos)
         {
@@ -129,21 +129,40 @@ public:
             else
                 lfo.skip (samples);
         }
+        if (numRunning == 0)
+            return;
 
-        for (int i = 0; i < samples; ++i)
+        std::array<dspmath::Float4, groups> phase {};
+        std::array<dspmath::Float4, groups> increment {};
+        for (size_t g = 0; g < groups; ++g)
         {
-            int wrapping = 0;
-            for (size_t j = 0; j < group; ++j)
-            {
-                phases[j] += increments[j];
-                wrapping |= phases[j] >= 1.0f ? 1 : 0;
-            }
-            if (wrapping != 0)
-                for (size_t j = 0; j < numRunning; ++j)
-                    if (phases[j] >= 1.0f)
-                        phases[j] = running[j]->wrap (phases[j]);
+            phase[g] = dspmath::loadFloat4 (phases.data() + 4 * g);
+            increment[g] = dspmath::loadFloat4 (increments.data() + 4 * g);
         }
 
+        const auto one = dspmath::everyLane (1.0f);
+        for (int i = 0; i < samples; ++i)
+        {
+            dspmath::Mask4 wrapping {};
+            for (size_t g = 0; g < groups; ++g)
+            {
+                phase[g] += increment[g];
+                wrapping |= phase[g] >= one;
+            }
+            if (! dspmath::anyLane (wrapping))
+                continue;
+
+            for (size_t g = 0; g < groups; ++g)
+                dspmath::storeFloat4 (phases.data() + 4 * g, phase[g]);
+            for (size_t j = 0; j < numRunning; ++j)
+                if (phases[j] >= 1.0f)
+                    phases[j] = running[j]->wrap (phases[j]);
+            for (size_t g = 0; g < groups; ++g)
+                phase[g] = dspmath::loadFloat4 (phases.data() + 4 * g);
+        }
+
+        for (size_t g = 0; g < groups; ++g)
+            dspmath::storeFloat4 (phases.data() + 4 * g, phase[g]);
         for (size_t j = 0; j < numRunning; ++j)
             running[j]->phase = phases[j];
     }

@@ -291,14 +291,18 @@ void TransientEngine::runMotionChunk (float* const* data, int offset, int length
     const auto count = static_cast<size_t> (length);
     const float channelCount = static_cast<float> (settings.channels);
 
-    // The follower hears the signed mean of the channels, before any processing of the sample.
-    for (size_t i = 0; i < count; ++i)
+    // The follower hears the signed mean of the channels, before any processing of the sample
+    // (summed from 0 channel by channel, so that whole runs add at once).
+    float* mean = shared.motionAmount.data();
+    std::fill (mean, mean + count, 0.0f);
+    for (int c = 0; c < settings.channels; ++c)
     {
-        float sum = 0.0f;
-        for (int c = 0; c < settings.channels; ++c)
-            sum += data[c][static_cast<size_t> (offset) + i];
-        shared.motionAmount[i] = sum / channelCount;
+        const float* channel = data[c] + offset;
+        for (size_t i = 0; i < count; ++i)
+            mean[i] += channel[i];
     }
+    for (size_t i = 0; i < count; ++i)
+        mean[i] /= channelCount;
     envelopeFollower.process (shared.motionAmount.data(), shared.motionAmount.data(), length);
 
     int stepped = 0; // samples of the chunk the oscillators have passed
