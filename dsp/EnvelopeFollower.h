@@ -41,34 +41,35 @@ public:
     /** Follows |x| and returns the envelope scaled by the sensitivity, at most 1. */
     float process (float x) noexcept
     {
-        float output = 0.0f;
-        process (&x, &output, 1);
-        return output;
+        float level = 0.0f;
+        follow (&x, &level, 1);
+        return outputFor (level);
     }
 
-    /** process() over a run of samples, each result written to `outputs`. */
-    void process (const float* x, float* outputs, int numSamples) noexcept
+    /** Follows |x| over a run of samples, the envelope after each written to `envelopes`. */
+    void follow (const float* x, float* envelopes, int numSamples) noexcept
     {
         float e = envelope;
-        const float attack = attackCoeff, release = releaseCoeff, sens = sensitivity;
+        const float attack = attackCoeff, release = releaseCoeff;
         for (int i = 0; i < numSamples; ++i)
         {
             const float a = std::abs (x[i]);
             const float k = a > e ? attack : release;
             e = (e - a) * k + a;
-            outputs[i] = scaled (e, sens);
+            envelopes[i] = e;
         }
         envelope = e;
     }
 
+    /** The output for an envelope the follower reached: scaled by the sensitivity, at most 1. */
+    float outputFor (float level) const noexcept { return std::min (level * sensitivity * 2.0f, 1.0f); }
+
     /** The output for the envelope as it stands. */
-    float output() const noexcept { return scaled (envelope, sensitivity); }
+    float output() const noexcept { return outputFor (envelope); }
 
     float getEnvelope() const noexcept { return envelope; }
 
 private:
-    static float scaled (float level, float sens) noexcept { return std::min (level * sens * 2.0f, 1.0f); }
-
     void updateCoefficients() noexcept
     {
         attackCoeff = dspmath::onePoleCoefficient (attackMs, rate);

@@ -303,7 +303,7 @@ void TransientEngine::runMotionChunk (float* const* data, int offset, int length
     }
     for (size_t i = 0; i < count; ++i)
         mean[i] /= channelCount;
-    envelopeFollower.process (shared.motionAmount.data(), shared.motionAmount.data(), length);
+    envelopeFollower.follow (mean, mean, length);
 
     int stepped = 0; // samples of the chunk the oscillators have passed
     for (size_t i = 0; i < count; ++i)
@@ -317,7 +317,7 @@ void TransientEngine::runMotionChunk (float* const* data, int offset, int length
         MotionLfo::skipAll (lfos, static_cast<int> (i) - stepped);
         stepped = static_cast<int> (i) + 1;
 
-        const float amount = motionDepthScale (shared.motionAmount[i]);
+        const float amount = motionDepthScale (envelopeFollower.outputFor (shared.motionAmount[i]));
         readMotion (pushing, amount, settings.base);
         shared.values[i] = modulated;
     }

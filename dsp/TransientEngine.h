@@ -119,7 +119,7 @@ private:
         std::array<bool, chunkSize> hits {}; // the hit trigger's decisions, for every channel
         std::array<int, chunkSize> triggerEngine {};
         std::array<bool, chunkSize> push {};
-        std::array<float, chunkSize> motionAmount {};         // the channels' mean, then the follower's output
+        std::array<float, chunkSize> motionAmount {};         // the channels' mean, then the follower's envelope
         std::array<ModulatedParameters, chunkSize> values {}; // at pushes and cycled transients
         std::array<int, chunkSize + 1> runStarts {};          // of a channel's runs, then the chunk's end
         int numRuns = 0;
