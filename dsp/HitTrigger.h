@@ -68,7 +68,6 @@ private:
     static constexpr int runLength = 64;
     static constexpr size_t lanes = 4; // the high-pass works out this many samples at once
     using Lanes = dspmath::Float4;
-    static Lanes load (const float* values) noexcept { return dspmath::loadFloat4 (values); }
 
     static float decibelsToRatio (float decibels) noexcept { return std::pow (10.0f, decibels / 20.0f); }
 
@@ -110,9 +109,9 @@ private:
     {
         const auto& k = coefficients;
         const float* group = u.data() + i + lanes - 1; // *(group + j - d): the sum d samples before output j
-        Lanes fed = k.impulse[0] * load (group);
+        Lanes fed = k.impulse[0] * dspmath::loadFloat4 (group);
         for (size_t d = 1; d < lanes; ++d)
-            fed += k.impulse[d] * load (group - d);
+            fed += k.impulse[d] * dspmath::loadFloat4 (group - d);
         return fed + (k.fromPrevious * previous + k.fromBeforePrevious * beforePrevious);
     }
 
@@ -139,7 +138,8 @@ private:
         {
             const Lanes ya = feedbackGroup (ua, i, a.y1, a.y2);
             const Lanes yb = feedbackGroup (ub, i, b.y1, b.y2);
-            const Lanes loudest = larger (load (magnitudes.data() + i), larger (magnitudesOf (ya), magnitudesOf (yb)));
+            const Lanes loudest =
+                larger (dspmath::loadFloat4 (magnitudes.data() + i), larger (magnitudesOf (ya), magnitudesOf (yb)));
             dspmath::storeFloat4 (magnitudes.data() + i, loudest);
             a.y1 = ya[lanes - 1];
             a.y2 = ya[lanes - 2];

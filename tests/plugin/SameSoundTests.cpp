@@ -5,7 +5,9 @@
 
 #include <cctype>
 #include <cstring>
+#include <cmath>
 #include <fstream>
+#include <iostream>
 #include <iomanip>
 #include <map>
 #include <random>
@@ -97,6 +99,55 @@ std::map<std::string, std::string> readReference (const juce::File& file)
     return digests;
 }
 
+/** The renders of a change that moves only the rounding are kept here before it and compared
+    after it: ORVENNA_REFERENCE_RENDERS names a folder. */
+juce::File keptRendersFolder()
+{
+    const auto path = juce::SystemStats::getEnvironmentVariable ("ORVENNA_REFERENCE_RENDERS", {});
+    return path.isEmpty() ? juce::File() : juce::File (path);
+}
+
+juce::File keptRenderOf (const juce::File& folder, const std::string& key)
+{
+    auto name = key;
+    for (auto& c : name)
+        if (! std::isalnum (static_cast<unsigned char> (c)))
+            c = '_';
+    return folder.getChildFile (name + ".f32");
+}
+
+void keepRender (const juce::File& file, const juce::AudioBuffer<float>& render)
+{
+    juce::MemoryOutputStream samples;
+    for (int channel = 0; channel < render.getNumChannels(); ++channel)
+        samples.write (render.getReadPointer (channel), sizeof (float) * static_cast<size_t> (render.getNumSamples()));
+    ASSERT_TRUE (file.replaceWithData (samples.getData(), samples.getDataSize()));
+}
+
+/** The RMS of the difference against the RMS of the kept render, in dB (-400 when they are equal). */
+double differenceDb (const juce::File& file, const juce::AudioBuffer<float>& render)
+{
+    juce::MemoryBlock kept;
+    file.loadFileAsData (kept);
+    const auto total = static_cast<size_t> (render.getNumChannels() * render.getNumSamples());
+    if (kept.getSize() != total * sizeof (float))
+        return 0.0;
+
+    const auto* before = static_cast<const float*> (kept.getData());
+    double signal = 0.0, difference = 0.0;
+    size_t n = 0;
+    for (int channel = 0; channel < render.getNumChannels(); ++channel)
+        for (int i = 0; i < render.getNumSamples(); ++i, ++n)
+        {
+            const double d = static_cast<double> (render.getSample (channel, i)) - before[n];
+            signal += static_cast<double> (before[n]) * before[n];
+            difference += d * d;
+        }
+    if (difference == 0.0)
+        return -400.0;
+    return 10.0 * std::log10 (difference / std::max (signal, 1e-30));
+}
+
 std::string hexDigest (std::uint64_t digest)
 {
     std::ostringstream text;
@@ -111,14 +162,35 @@ TEST (ReferenceOutput, EverySetupSoundsAsRecorded)
     const auto recorded = readReference (file);
     const bool updating = juce::SystemStats::getEnvironmentVariable ("ORVENNA_UPDATE_REFERENCE_OUTPUT", {}) == "1";
 
+    const auto keptRenders = keptRendersFolder();
+    if (keptRenders != juce::File())
+    {
+        ASSERT_TRUE (keptRenders.createDirectory());
+    }
+
     std::ostringstream rewritten;
     rewritten << "# Digests of the rock loop from tests/material rendered through each setup; see SameSoundTests.cpp.\n";
+    double largestDifferenceDb = -400.0;
     for (const auto& referenceCase : referenceCases())
     {
         const auto key = referenceCase.key();
-        const auto digest = hexDigest (
-            digestOf (renderSetup (referenceCase.setup, rockLoop(), referenceCase.sampleRate, { referenceCase.blockSize })));
+        const auto render = renderSetup (referenceCase.setup, rockLoop(), referenceCase.sampleRate, { referenceCase.blockSize });
+        const auto digest = hexDigest (digestOf (render));
         rewritten << key << '\t' << digest << '\n';
+
+        if (keptRenders != juce::File())
+        {
+            const auto kept = keptRenderOf (keptRenders, key);
+            if (! kept.existsAsFile())
+                keepRender (kept, render);
+            else
+            {
+                const double db = differenceDb (kept, render);
+                largestDifferenceDb = std::max (largestDifferenceDb, db);
+                std::cout << key << '\t' << std::fixed << std::setprecision (1) << db << " dB\n";
+                EXPECT_LE (db, -120.0) << key << " moved by more than rounding";
+            }
+        }
         if (updating)
             continue;
 
@@ -131,6 +203,8 @@ TEST (ReferenceOutput, EverySetupSoundsAsRecorded)
         EXPECT_EQ (found->second, digest) << key;
     }
 
+    if (keptRenders != juce::File())
+        std::cout << "largest difference from the kept renders: " << largestDifferenceDb << " dB\n";
     if (updating)
     {
         ASSERT_TRUE (file.replaceWithText (rewritten.str(), false, false, "\n"));
