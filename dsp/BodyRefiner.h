@@ -151,8 +151,9 @@ private:
         {
             f = f > 1e-30 ? f * fallPerSample : 0.0; // far below what a float cutoff can show
             const float cutoff = static_cast<float> (f) * (0.45f * rate - floorHz) + floorHz;
-            coefficients[i] = std::exp (-cutoff * dspmath::twoPi / rate);
+            coefficients[i] = -cutoff * dspmath::twoPi / rate;
         }
+        dspmath::expInPlace (coefficients, numSamples);
         fall = f;
         run = mine;
         run.fallAtEnd = f;

@@ -106,6 +106,47 @@ inline float sinCycles (float phase) noexcept
                        + z2 * (8.3333333e-3f + z2 * (-1.9841270e-4f + z2 * (2.7557319e-6f + z2 * -2.5052108e-8f)))));
 }
 
+/** e^x in each lane, for x from -87 to 88, within about one unit in the last place: x less a whole
+    number n of ln 2 (taken in two parts, so that the remainder is exact) goes through a polynomial
+    of degree 7, then 2^n is put into the exponent. Each lane rounds as the same steps on one float
+    would, so four lanes cost little more than one. */
+inline Float4 exp4 (Float4 x) noexcept
+{
+    x = x < -87.0f ? everyLane (-87.0f) : x;
+    x = x > 88.0f ? everyLane (88.0f) : x;
+    const Float4 roundingShift = everyLane (12582912.0f); // 1.5 · 2^23: adding it rounds to a whole number
+    const Float4 n = (x * 1.44269504f + roundingShift) - roundingShift;
+    Float4 r = x - n * 0.693359375f;
+    r = r - n * -2.12194440e-4f;
+
+    Float4 p = r * 1.9875691500e-4f + 1.3981999507e-3f;
+    p = p * r + 8.3334519073e-3f;
+    p = p * r + 4.1665795894e-2f;
+    p = p * r + 1.6666665459e-1f;
+    p = p * r + 5.0000001201e-1f;
+    const Float4 y = p * (r * r) + r + 1.0f;
+
+    const Mask4 exponent = (__builtin_convertvector(n, Mask4) + 127) << 23;
+    Float4 twoToTheN;
+    std::memcpy (&twoToTheN, &exponent, sizeof twoToTheN);
+    return y * twoToTheN;
+}
+
+/** Replaces each of `values` by e to its power (exp4), four at a time. */
+inline void expInPlace (float* values, int numValues) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= numValues; i += 4)
+        storeFloat4 (values + i, exp4 (loadFloat4 (values + i)));
+    if (i == numValues)
+        return;
+
+    float rest[4] {};
+    std::memcpy (rest, values + i, sizeof (float) * static_cast<size_t> (numValues - i));
+    storeFloat4 (rest, exp4 (loadFloat4 (rest)));
+    std::memcpy (values + i, rest, sizeof (float) * static_cast<size_t> (numValues - i));
+}
+
 /** exp(-rate · position / length) along a burst, followed by one multiplication per sample.
     The running value is kept in double precision, so that it stays exact to single precision over
     the longest burst; it is re-aimed whenever the rate or the length changes. */

@@ -22,6 +22,41 @@ TEST (DspMath, SineOfCyclesAgreesWithTheLibrary)
     EXPECT_NEAR (dspmath::sinCycles (0.25f), 1.0f, 2e-7f);
 }
 
+TEST (DspMath, ExponentialOfFourLanesAgreesWithTheLibrary)
+{
+    double worstRelative = 0.0;
+    for (int i = -870000; i + 3 <= 880000; i += 4)
+    {
+        const float x[4] { static_cast<float> (i) * 1e-4f, static_cast<float> (i + 1) * 1e-4f, static_cast<float> (i + 2) * 1e-4f,
+                           static_cast<float> (i + 3) * 1e-4f };
+        float y[4];
+        dspmath::storeFloat4 (y, dspmath::exp4 (dspmath::loadFloat4 (x)));
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const double exact = std::exp (static_cast<double> (x[lane]));
+            worstRelative = std::max (worstRelative, std::abs (y[lane] - exact) / exact);
+        }
+    }
+    EXPECT_LT (worstRelative, 2.5e-7); // two units in the last place
+
+    float limits[4] { -1000.0f, 1000.0f, 0.0f, -0.0f };
+    dspmath::storeFloat4 (limits, dspmath::exp4 (dspmath::loadFloat4 (limits)));
+    EXPECT_NEAR (limits[0], std::exp (-87.0f), 1e-44f);
+    EXPECT_FLOAT_EQ (limits[1], std::exp (88.0f));
+    EXPECT_EQ (limits[2], 1.0f);
+    EXPECT_EQ (limits[3], 1.0f);
+}
+
+TEST (DspMath, ExponentialInPlaceTreatsTheLastFewValuesLikeTheRest)
+{
+    float values[7] { -0.1f, -0.2f, -0.3f, -0.4f, -0.1f, -0.2f, -0.3f };
+    dspmath::expInPlace (values, 7);
+    EXPECT_EQ (values[4], values[0]);
+    EXPECT_EQ (values[5], values[1]);
+    EXPECT_EQ (values[6], values[2]);
+    EXPECT_NEAR (values[3], std::exp (-0.4f), 1e-7f);
+}
+
 TEST (DspMath, DecayCurveFollowsTheExponentialAndCanBeReAimed)
 {
     dspmath::DecayCurve curve;
