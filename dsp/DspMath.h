@@ -106,6 +106,19 @@ inline float sinCycles (float phase) noexcept
                        + z2 * (8.3333333e-3f + z2 * (-1.9841270e-4f + z2 * (2.7557319e-6f + z2 * -2.5052108e-8f)))));
 }
 
+/** One step of four one-pole peak followers: each lane moves toward `input` by its attack
+    coefficient when the input is above it and by its release coefficient otherwise.
+    `attackInput` and `releaseInput` are 1 minus the coefficients. Both candidates are computed and
+    one is chosen without a branch, so that the next step waits only for a multiply-add, and the
+    choice, which drums make hard to predict, costs nothing. */
+inline Float4 followPeaks (Float4 envelope, Float4 input, Float4 attack, Float4 attackInput, Float4 release,
+                           Float4 releaseInput) noexcept
+{
+    const Float4 attacking = attackInput * input + attack * envelope;
+    const Float4 releasing = releaseInput * input + release * envelope;
+    return input > envelope ? attacking : releasing;
+}
+
 /** e^x in each lane, for x from -87 to 88, within about one unit in the last place: x less a whole
     number n of ln 2 (taken in two parts, so that the remainder is exact) goes through a polynomial
     of degree 7, then 2^n is put into the exponent. Each lane rounds as the same steps on one float

@@ -179,13 +179,12 @@ private:
         int samplesSinceHit = 0;
     };
 
-    /** Both followers step side by side; each lane picks its attack or release without a branch. */
+    /** Both followers step side by side. */
     Lanes follow (Lanes envelopes, float magnitude) const noexcept
     {
         const auto& k = coefficients;
-        const Lanes input = dspmath::everyLane (magnitude);
-        const Lanes coefficient = input > envelopes ? k.attack : k.release;
-        return (1.0f - coefficient) * input + coefficient * envelopes;
+        return dspmath::followPeaks (envelopes, dspmath::everyLane (magnitude), k.attack, k.attackInput, k.release,
+                                     k.releaseInput);
     }
 
     bool decide (State& s, float magnitude) const noexcept
@@ -232,7 +231,8 @@ private:
         // four; fromPrevious and fromBeforePrevious: the weights of the two outputs before the group.
         std::array<Lanes, lanes> impulse {};
         Lanes fromPrevious {}, fromBeforePrevious {};
-        Lanes attack {}, release {}; // the fast and the slow follower's, in the first two lanes
+        Lanes attack {}, release {};           // the fast and the slow follower's, in the first two lanes
+        Lanes attackInput {}, releaseInput {}; // 1 - attack, 1 - release
         float recentRelease = 0.0f;
         int rearmSamples = 1;
 
@@ -253,6 +253,8 @@ private:
                                0.0f, 0.0f };
             k.release = Lanes { dspmath::onePoleCoefficient (fastReleaseMs, rate),
                                 dspmath::onePoleCoefficient (slowReleaseMs, rate), 0.0f, 0.0f };
+            k.attackInput = 1.0f - k.attack;
+            k.releaseInput = 1.0f - k.release;
             k.recentRelease = dspmath::onePoleCoefficient (recentReleaseMs, rate);
             k.rearmSamples = std::max (1, static_cast<int> (std::ceil (rearmMs * 0.001 * rate)));
             return k;

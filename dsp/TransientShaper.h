@@ -226,7 +226,7 @@ private:
         for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
         {
             const Float4 input = dspmath::everyLane (std::abs (detectorInput[i]));
-            envelope = follow (envelope, input, attack, attackInput, release, releaseInput);
+            envelope = dspmath::followPeaks (envelope, input, attack, attackInput, release, releaseInput);
             e.fast[i] = envelope[0];
             e.slow[i] = envelope[1];
             e.sustainFast[i] = envelope[2];
@@ -258,17 +258,6 @@ private:
     static float coefficient (float milliseconds, double sampleRate) noexcept
     {
         return dspmath::onePoleCoefficient (milliseconds, dspmath::validSampleRate (sampleRate));
-    }
-
-    /** Both candidates are computed and one is chosen without a branch, so that the next sample
-        waits only for a multiply-add, and the choice, which drums make hard to predict, costs
-        nothing. `attackInput` and `releaseInput` are 1 minus the coefficients. */
-    static dspmath::Float4 follow (dspmath::Float4 envelope, dspmath::Float4 input, dspmath::Float4 attack,
-                                   dspmath::Float4 attackInput, dspmath::Float4 release, dspmath::Float4 releaseInput) noexcept
-    {
-        const dspmath::Float4 attacking = attackInput * input + attack * envelope;
-        const dspmath::Float4 releasing = releaseInput * input + release * envelope;
-        return input > envelope ? attacking : releasing;
     }
 
     /** The amount by which each gain departs from 1 per unit of transient or sustain amount; 0 for a
