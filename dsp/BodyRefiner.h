@@ -108,7 +108,7 @@ private:
             if constexpr (damped)
             {
                 const float c = coefficients[i];
-                lowpass = (1.0f - c) * (u - lowpass) + lowpass;
+                lowpass = c * lowpass + (1.0f - c) * u; // the next sample waits for one multiply-add
                 samples[i] = (1.0f - wet) * u + wet * lowpass;
             }
             else
