@@ -133,9 +133,23 @@ private:
             for (int i = 0; i < numSamples; ++i)
                 out[i] = ((1.0f - amount) * dry[i] + amount * wet[i]) * gain;
 
-        for (int i = 0; i < numSamples; ++i)
-            if (std::abs (out[i]) > clipThreshold)
-                out[i] = softClip (out[i]);
+        clipWhereNeeded (out, numSamples);
+    }
+
+    /** softClip() on the samples above the knee, found four at a time. */
+    static void clipWhereNeeded (float* samples, int numSamples) noexcept
+    {
+        const auto knee = dspmath::everyLane (clipThreshold);
+        int i = 0;
+        for (; i + 4 <= numSamples; i += 4)
+        {
+            const auto group = dspmath::loadFloat4 (samples + i);
+            if (dspmath::anyLane ((group > knee) | (-group > knee)))
+                for (int j = i; j < i + 4; ++j)
+                    samples[j] = softClip (samples[j]);
+        }
+        for (; i < numSamples; ++i)
+            samples[i] = softClip (samples[i]);
     }
 
     static float mix (float dry, float wet, float dryWetAmount, float gain) noexcept
