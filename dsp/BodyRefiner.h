@@ -31,7 +31,9 @@ struct DampingRun
 class BodyRefiner
 {
 public:
-    explicit BodyRefiner (double sampleRate) : rate (static_cast<float> (dspmath::validSampleRate (sampleRate)))
+    explicit BodyRefiner (double sampleRate)
+        : rate (static_cast<float> (dspmath::validSampleRate (sampleRate))),
+          pivot (std::tan (0.5f * 6283.1855f / rate)) // 1 kHz, prewarped
     {
         updateTiltCoefficients();
         updateFall();
@@ -179,7 +181,7 @@ private:
             return;
         }
 
-        const float k = std::tan (0.5f * 6283.1855f / rate); // pivot at 1 kHz
+        const float k = pivot;
         const float a = (k - 1.0f) / (k + 1.0f);
         const float s = std::sqrt (std::pow (10.0f, tiltDb / 20.0f));
         tiltB0 = (a * s + 1.0f) * 0.5f;
@@ -196,6 +198,7 @@ private:
     }
 
     float rate;
+    float pivot;
     float gain = 1.0f;
     float tiltDb = 0.0f;
     float damping = 0.0f;

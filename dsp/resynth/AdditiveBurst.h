@@ -115,11 +115,15 @@ private:
         partialFallCurve.aim (rateOfFall * decaySpread * 0.5f, clock.position, clock.length);
     }
 
-    /** 1 / k^(1 - brightness): 1/k at brightness 0, all equal at brightness 1. */
+    /** 1 / k^(1 - brightness) = e^(-(1 - brightness) · ln k): 1/k at brightness 0, all equal at
+        brightness 1. Motion may move the brightness at every push, so the exponentials go four at a time. */
     void updatePartialLevels() noexcept
     {
+        static constexpr std::array<float, partialCount> logOfK { 0.0f,       0.6931472f, 1.0986123f, 1.3862944f,
+                                                                  1.6094379f, 1.7917595f, 1.9459101f, 2.0794415f };
         for (size_t i = 0; i < static_cast<size_t> (partialCount); ++i)
-            partialLevels[i] = 1.0f / std::pow (static_cast<float> (i + 1), 1.0f - brightness);
+            partialLevels[i] = -(1.0f - brightness) * logOfK[i];
+        dspmath::expInPlace (partialLevels.data(), partialCount);
     }
 
     /** Partial k moves k · 440 Hz stretched by sqrt(1 + 0.01 · inharmonicity · k²). */
