@@ -56,6 +56,15 @@ inline bool anyLane (Mask4 mask) noexcept
     return (halves[0] | halves[1]) != 0;
 }
 
+/** True when every one of `values` is +0 or -0. */
+inline bool allZero (const float* values, int numValues) noexcept
+{
+    bool zero = true;
+    for (int i = 0; i < numValues; ++i)
+        zero &= values[i] == 0.0f;
+    return zero;
+}
+
 /** A sample rate that is not above zero is replaced by 44.1 kHz. */
 inline double validSampleRate (double sampleRate) noexcept
 {

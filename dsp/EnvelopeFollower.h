@@ -51,13 +51,17 @@ public:
     {
         float e = envelope;
         const float attack = attackCoeff, release = releaseCoeff;
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const float a = std::abs (x[i]);
-            const float k = a > e ? attack : release;
-            e = (e - a) * k + a;
-            envelopes[i] = e;
-        }
+        if (dspmath::allZero (x, numSamples))
+            for (int i = 0; i < numSamples; ++i)
+                envelopes[i] = e *= release; // (e - 0) · release + 0, the envelope never being -0
+        else
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const float a = std::abs (x[i]);
+                const float k = a > e ? attack : release;
+                e = (e - a) * k + a;
+                envelopes[i] = e;
+            }
         envelope = e;
     }
 

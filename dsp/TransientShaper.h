@@ -223,10 +223,16 @@ private:
         const Float4 attackInput = 1.0f - attack, releaseInput = 1.0f - release;
         auto& d = detector;
         Float4 envelope { d.fastEnvelope, d.slowEnvelope, d.sustainFastEnvelope, d.sustainSlowEnvelope };
+        // In silence every follower releases, and the input's weight adds +0 (the envelopes are
+        // never -0): the step is the multiplication alone, exactly.
+        const bool silent = dspmath::allZero (detectorInput, numSamples);
         for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
         {
-            const Float4 input = dspmath::everyLane (std::abs (detectorInput[i]));
-            envelope = dspmath::followPeaks (envelope, input, attack, attackInput, release, releaseInput);
+            if (silent)
+                envelope = release * envelope;
+            else
+                envelope = dspmath::followPeaks (envelope, dspmath::everyLane (std::abs (detectorInput[i])), attack, attackInput,
+                                                 release, releaseInput);
             e.fast[i] = envelope[0];
             e.slow[i] = envelope[1];
             e.sustainFast[i] = envelope[2];

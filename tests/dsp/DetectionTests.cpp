@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace ostrevane::orvenna::dsp;
@@ -82,6 +83,61 @@ TEST (TransientShaper, OnlyTheDetectorInputDecides)
         ASSERT_EQ (loud.isTransient(), silent.isTransient()) << n;
         ASSERT_EQ (loud.activity(), silent.activity()) << n;
     }
+}
+
+/** A decaying 60 Hz burst, then a run of silence: as it is, and with the tiniest sound at its end,
+    which makes the run go the way of any sound. */
+struct SilentRun
+{
+    std::vector<float> burst;
+    std::vector<float> silence = std::vector<float> (64, 0.0f);
+    std::vector<float> almostSilence = std::vector<float> (64, 0.0f);
+
+    SilentRun()
+    {
+        for (int n = 0; n < 640; ++n)
+            burst.push_back (std::sin (static_cast<float> (n) * 0.00785f) * std::exp (static_cast<float> (n) * -0.004f));
+        almostSilence.back() = 1.0e-30f;
+    }
+};
+
+// In silence the followers take a shorter way; up to the sample that differs, it must be exactly
+// the way every other run goes.
+TEST (TransientShaper, SilentRunFollowsExactlyAsAnyOtherRun)
+{
+    const SilentRun input;
+    TransientShaper silent (48000.0), almostSilent (48000.0);
+    std::vector<float> transient (640), sustain (640), transientB (640), sustainB (640);
+    std::vector<char> flags (640), flagsB (640);
+    silent.detect (input.burst.data(), 640, transient.data(), sustain.data(), reinterpret_cast<bool*> (flags.data()));
+    almostSilent.detect (input.burst.data(), 640, transientB.data(), sustainB.data(), reinterpret_cast<bool*> (flagsB.data()));
+
+    silent.detect (input.silence.data(), 64, transient.data(), sustain.data(), reinterpret_cast<bool*> (flags.data()));
+    almostSilent.detect (input.almostSilence.data(), 64, transientB.data(), sustainB.data(),
+                         reinterpret_cast<bool*> (flagsB.data()));
+    float largestSustain = 0.0f;
+    for (size_t n = 0; n < 63; ++n)
+    {
+        ASSERT_EQ (transient[n], transientB[n]) << n;
+        ASSERT_EQ (sustain[n], sustainB[n]) << n;
+        largestSustain = std::max (largestSustain, sustain[n]);
+    }
+    EXPECT_GT (largestSustain, 0.0f); // the followers were still releasing
+}
+
+TEST (EnvelopeFollower, SilentRunFollowsExactlyAsAnyOtherRun)
+{
+    const SilentRun input;
+    EnvelopeFollower silent (48000.0), almostSilent (48000.0);
+    std::vector<float> envelopes (640), envelopesB (640);
+    silent.follow (input.burst.data(), envelopes.data(), 640);
+    almostSilent.follow (input.burst.data(), envelopesB.data(), 640);
+
+    silent.follow (input.silence.data(), envelopes.data(), 64);
+    almostSilent.follow (input.almostSilence.data(), envelopesB.data(), 64);
+    for (size_t n = 0; n < 63; ++n)
+        ASSERT_EQ (envelopes[n], envelopesB[n]) << n;
+    EXPECT_GT (envelopes[62], 0.0f);
 }
 
 TEST (EnvelopeFollower, MapsEnvelopeThroughSensitivityAndCeiling)
