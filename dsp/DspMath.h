@@ -65,6 +65,19 @@ inline bool allZero (const float* values, int numValues) noexcept
     return zero;
 }
 
+/** Turns four vectors of four so that lane j of vector i becomes lane i of vector j. */
+inline void transpose (Float4& a, Float4& b, Float4& c, Float4& d) noexcept
+{
+    const Float4 ab01 = __builtin_shuffle (a, b, Mask4 { 0, 4, 1, 5 });
+    const Float4 ab23 = __builtin_shuffle (a, b, Mask4 { 2, 6, 3, 7 });
+    const Float4 cd01 = __builtin_shuffle (c, d, Mask4 { 0, 4, 1, 5 });
+    const Float4 cd23 = __builtin_shuffle (c, d, Mask4 { 2, 6, 3, 7 });
+    a = __builtin_shuffle (ab01, cd01, Mask4 { 0, 1, 4, 5 });
+    b = __builtin_shuffle (ab01, cd01, Mask4 { 2, 3, 6, 7 });
+    c = __builtin_shuffle (ab23, cd23, Mask4 { 0, 1, 4, 5 });
+    d = __builtin_shuffle (ab23, cd23, Mask4 { 2, 3, 6, 7 });
+}
+
 /** A sample rate that is not above zero is replaced by 44.1 kHz. */
 inline double validSampleRate (double sampleRate) noexcept
 {
@@ -90,24 +103,38 @@ inline std::uint64_t burstLengthInSamples (float durationMs, double sampleRate) 
 // Selections below compute both candidates first: a choice between finished values is one the
 // compiler may turn into straight-line code, working on several values at once.
 
-/** floor() for values well inside the int range, by conversion, which vectorises without SSE4.1. */
-inline float floorSmall (float value) noexcept
+/** The whole part of a value well inside the int range, by conversion (toward zero). */
+inline float wholePart (float value) noexcept
 {
-    const auto truncated = static_cast<float> (static_cast<int> (value));
-    const float below = truncated - 1.0f;
+    return static_cast<float> (static_cast<int> (value));
+}
+
+inline Float4 wholePart (Float4 value) noexcept
+{
+    return __builtin_convertvector(__builtin_convertvector(value, Mask4), Float4);
+}
+
+/** floor() for values well inside the int range, by conversion, which vectorises without SSE4.1.
+    For a float or for four (each lane rounding as one float would). */
+template <typename Value>
+inline Value floorSmall (Value value) noexcept
+{
+    const Value truncated = wholePart (value);
+    const Value below = truncated - 1.0f;
     return truncated > value ? below : truncated;
 }
 
-/** sin(2π · phase) for a phase in cycles (any value from -1 to 2). A polynomial on the quarter wave
-    replaces the library call; it agrees with it to within about 1e-7. */
-inline float sinCycles (float phase) noexcept
+/** sin(2π · phase) for a phase in cycles (any value from -1 to 2), for a float or for four. A
+    polynomial on the quarter wave replaces the library call; it agrees with it to within about 1e-7. */
+template <typename Value>
+inline Value sinCycles (Value phase) noexcept
 {
-    float x = phase - floorSmall (phase + 0.5f); // -0.5 .. 0.5
-    const float upperFold = 0.5f - x;
-    const float lowerFold = -0.5f - x;
+    Value x = phase - floorSmall (phase + 0.5f); // -0.5 .. 0.5
+    const Value upperFold = 0.5f - x;
+    const Value lowerFold = -0.5f - x;
     x = x > 0.25f ? upperFold : (x < -0.25f ? lowerFold : x);
-    const float z = x * twoPi; // -π/2 .. π/2
-    const float z2 = z * z;
+    const Value z = x * twoPi; // -π/2 .. π/2
+    const Value z2 = z * z;
     return z
            * (1.0f
               + z2

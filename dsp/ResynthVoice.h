@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <type_traits>
 
 namespace ostrevane::orvenna::dsp
 {
@@ -154,6 +155,15 @@ private:
         Burst running = burst;
         const float gain = level;
         int i = 0;
+        if constexpr (std::is_same_v<Burst, resynth::AdditiveBurst>)
+            for (; i + 4 <= numSamples && running.hasFourLeft(); i += 4)
+            {
+                float four[4];
+                running.nextFour (four);
+                for (int j = 0; j < 4; ++j)
+                    samples[i + j] += four[j] * gain;
+            }
+
         while (i < numSamples)
         {
             samples[i] += running.next() * gain;

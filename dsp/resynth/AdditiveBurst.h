@@ -93,6 +93,48 @@ struct AdditiveBurst
         return sum * amplitude;
     }
 
+    /** True when the next four samples all lie inside the burst. */
+    bool hasFourLeft() const noexcept { return clock.active && clock.position + 4 <= clock.length; }
+
+    /** next() for four samples inside the burst at once (each lane one sample, working out exactly
+        what next() does for it), so that the sums run down the partials side by side. */
+    void nextFour (float* out) noexcept
+    {
+        using dspmath::Float4;
+        static_assert (partialCount == 8);
+        std::array<Float4, 8> partialPhases; // partial i at each of the four samples
+        stepPhasesOverFourSamples (partialPhases);
+
+        float amplitudes[4], partialFalls[4];
+        for (size_t s = 0; s < 4; ++s)
+        {
+            amplitudes[s] = amplitudeCurve.current();
+            partialFalls[s] = partialFallCurve.current();
+            amplitudeCurve.advance();
+            partialFallCurve.advance();
+        }
+        const Float4 amplitude { amplitudes[0], amplitudes[1], amplitudes[2], amplitudes[3] };
+        const Float4 partialFall { partialFalls[0], partialFalls[1], partialFalls[2], partialFalls[3] };
+
+        Float4 fall = amplitude;
+        Float4 sum = dspmath::everyLane (0.0f);
+        Float4 weightSum = dspmath::everyLane (0.0f);
+        for (size_t i = 0; i < static_cast<size_t> (partialCount); ++i)
+        {
+            if (i > 0)
+                fall = fall * partialFall;
+            const Float4 weight = partialLevels[i] * fall;
+            sum += dspmath::sinCycles (partialPhases[i]) * weight;
+            weightSum += weight;
+        }
+
+        const Float4 one = dspmath::everyLane (1.0f);
+        const Float4 divided = sum / (one < weightSum ? weightSum : one);
+        sum = weightSum > 0.001f ? divided : sum;
+        dspmath::storeFloat4 (out, sum * amplitude);
+        clock.position += 4;
+    }
+
     float rate;
     static constexpr float fundamentalHz = 440.0f;
     static constexpr float decaySpread = 0.5f;
@@ -105,6 +147,27 @@ struct AdditiveBurst
     std::array<float, 16> phases {};
 
 private:
+    /** Every partial's phase at each of the next four samples, stepped as next() steps them (four
+        partials to a vector), then turned so that each vector holds one partial. */
+    void stepPhasesOverFourSamples (std::array<dspmath::Float4, 8>& partialPhases) noexcept
+    {
+        using dspmath::Float4;
+        Float4 low = dspmath::loadFloat4 (phases.data()), high = dspmath::loadFloat4 (phases.data() + 4);
+        const Float4 lowStep = dspmath::loadFloat4 (partialIncrements.data());
+        const Float4 highStep = dspmath::loadFloat4 (partialIncrements.data() + 4);
+        for (size_t s = 0; s < 4; ++s)
+        {
+            partialPhases[s] = low;
+            partialPhases[s + 4] = high;
+            low = advanceCycles (low, lowStep);
+            high = advanceCycles (high, highStep);
+        }
+        dspmath::storeFloat4 (phases.data(), low);
+        dspmath::storeFloat4 (phases.data() + 4, high);
+        dspmath::transpose (partialPhases[0], partialPhases[1], partialPhases[2], partialPhases[3]);
+        dspmath::transpose (partialPhases[4], partialPhases[5], partialPhases[6], partialPhases[7]);
+    }
+
     void aimEnvelopes() noexcept
     {
         if (! clock.active)

@@ -79,10 +79,11 @@ inline float burstDecayRate (float decay) noexcept
 }
 
 /** Advances a phase in cycles, wrapping when it reaches 1. */
-inline float advanceCycles (float phase, float increment) noexcept
+template <typename Value>
+inline Value advanceCycles (Value phase, Value increment) noexcept
 {
     phase += increment;
-    const float wrapped = phase - 1.0f;
+    const Value wrapped = phase - 1.0f;
     return phase >= 1.0f ? wrapped : phase;
 }
 } // namespace resynth

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 using namespace ostrevane::orvenna::dsp;
@@ -231,6 +233,41 @@ TEST (AdditiveEngine, FullBrightnessStartsAllPartialsAtEqualWeight)
         const float advanced = std::fmod (start + static_cast<float> (k) * 440.0f / 48000.0f, 1.0f);
         EXPECT_NEAR (voice.additive.phases[static_cast<size_t> (k - 1)], advanced, 1e-6f) << "harmonic " << k;
     }
+}
+
+// A voice adds an Additive burst four samples at a time where it can; sample by sample and in runs
+// (of uneven lengths, with the settings moved in between) it must give the same bits.
+TEST (AdditiveEngine, RunsGiveTheSameSamplesAsOneSampleAtATime)
+{
+    auto single = makeVoice (ResynthEngine::Additive, 0.7f);
+    auto runs = makeVoice (ResynthEngine::Additive, 0.7f);
+    for (auto* voice : { &single, &runs })
+    {
+        voice->setAdditiveInharmonicity (0.6f);
+        voice->trigger();
+    }
+
+    std::vector<float> one (4900, 0.0f), many (4900, 0.0f); // the burst lasts 4800
+    size_t done = 0;
+    for (int length : { 3, 64, 1, 130, 2000, 7, 4800 })
+    {
+        const auto count = std::min (static_cast<size_t> (length), one.size() - done);
+        for (size_t n = done; n < done + count; ++n)
+            single.addTo (one.data() + n, 1);
+        runs.addTo (many.data() + done, static_cast<int> (count));
+        done += count;
+        for (auto* voice : { &single, &runs })
+        {
+            voice->setAdditiveBrightness (static_cast<float> (done % 10) / 10.0f);
+            voice->setDecay (static_cast<float> (done % 7) / 7.0f);
+        }
+    }
+
+    ASSERT_EQ (done, one.size());
+    EXPECT_FALSE (runs.isActive()); // the burst ended inside the last run
+    for (size_t n = 0; n < one.size(); ++n)
+        ASSERT_EQ (std::memcmp (&one[n], &many[n], sizeof (float)), 0) << n << ": " << one[n] << " against " << many[n];
+    EXPECT_NE (one[4000], 0.0f);
 }
 
 TEST (AdditiveEngine, InharmonicityStretchesThePartials)
