@@ -102,7 +102,7 @@ struct AdditiveBurst
     {
         using dspmath::Float4;
         static_assert (partialCount == 8);
-        std::array<Float4, 8> partialPhases; // partial i at each of the four samples
+        std::array<Float4, partialCount> partialPhases; // partial i at each of the four samples
         stepPhasesOverFourSamples (partialPhases);
 
         float amplitudes[4], partialFalls[4];
@@ -149,7 +149,7 @@ struct AdditiveBurst
 private:
     /** Every partial's phase at each of the next four samples, stepped as next() steps them (four
         partials to a vector), then turned so that each vector holds one partial. */
-    void stepPhasesOverFourSamples (std::array<dspmath::Float4, 8>& partialPhases) noexcept
+    void stepPhasesOverFourSamples (std::array<dspmath::Float4, partialCount>& partialPhases) noexcept
     {
         using dspmath::Float4;
         Float4 low = dspmath::loadFloat4 (phases.data()), high = dspmath::loadFloat4 (phases.data() + 4);
