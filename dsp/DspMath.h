@@ -68,14 +68,14 @@ inline bool allZero (const float* values, int numValues) noexcept
 /** Turns four vectors of four so that lane j of vector i becomes lane i of vector j. */
 inline void transpose (Float4& a, Float4& b, Float4& c, Float4& d) noexcept
 {
-    const Float4 ab01 = __builtin_shuffle (a, b, Mask4 { 0, 4, 1, 5 });
-    const Float4 ab23 = __builtin_shuffle (a, b, Mask4 { 2, 6, 3, 7 });
-    const Float4 cd01 = __builtin_shuffle (c, d, Mask4 { 0, 4, 1, 5 });
-    const Float4 cd23 = __builtin_shuffle (c, d, Mask4 { 2, 6, 3, 7 });
-    a = __builtin_shuffle (ab01, cd01, Mask4 { 0, 1, 4, 5 });
-    b = __builtin_shuffle (ab01, cd01, Mask4 { 2, 3, 6, 7 });
-    c = __builtin_shuffle (ab23, cd23, Mask4 { 0, 1, 4, 5 });
-    d = __builtin_shuffle (ab23, cd23, Mask4 { 2, 3, 6, 7 });
+    const Float4 ab01 = __builtin_shufflevector (a, b, 0, 4, 1, 5);
+    const Float4 ab23 = __builtin_shufflevector (a, b, 2, 6, 3, 7);
+    const Float4 cd01 = __builtin_shufflevector (c, d, 0, 4, 1, 5);
+    const Float4 cd23 = __builtin_shufflevector (c, d, 2, 6, 3, 7);
+    a = __builtin_shufflevector (ab01, cd01, 0, 1, 4, 5);
+    b = __builtin_shufflevector (ab01, cd01, 2, 3, 6, 7);
+    c = __builtin_shufflevector (ab23, cd23, 0, 1, 4, 5);
+    d = __builtin_shufflevector (ab23, cd23, 2, 3, 6, 7);
 }
 
 /** A sample rate that is not above zero is replaced by 44.1 kHz. */
