@@ -107,13 +107,18 @@ juce::File keptRendersFolder()
     return path.isEmpty() ? juce::File() : juce::File (path);
 }
 
-juce::File keptRenderOf (const juce::File& folder, const std::string& key)
+/** `text` with every character but letters and digits made '_'. */
+std::string plainName (std::string text)
 {
-    auto name = key;
-    for (auto& c : name)
+    for (auto& c : text)
         if (! std::isalnum (static_cast<unsigned char> (c)))
             c = '_';
-    return folder.getChildFile (name + ".f32");
+    return text;
+}
+
+juce::File keptRenderOf (const juce::File& folder, const std::string& key)
+{
+    return folder.getChildFile (plainName (key) + ".f32");
 }
 
 void keepRender (const juce::File& file, const juce::AudioBuffer<float>& render)
@@ -247,11 +252,7 @@ TEST_P (BlockPartition, OutputIsTheSameForEveryWayOfCuttingTheAudio)
 
 std::string testNameOf (const ::testing::TestParamInfo<SoundSetup>& setup)
 {
-    auto name = setup.param.name;
-    for (auto& c : name)
-        if (! std::isalnum (static_cast<unsigned char> (c)))
-            c = '_';
-    return name;
+    return plainName (setup.param.name);
 }
 
 INSTANTIATE_TEST_SUITE_P (SameSound, BlockPartition, ::testing::ValuesIn (presetAndMotionSetups()), testNameOf);
