@@ -47,6 +47,44 @@ juce::String readStateText (const void* data, int sizeInBytes)
                                    juce::jmin (sizeInBytes - headerBytes, textLength));
 }
 
+/** How many times `child` holds `property`: XML that gives an attribute twice makes a tree that
+    holds it twice, of which only the first is read. */
+int countOf (const juce::ValueTree& child, const juce::Identifier& property)
+{
+    int count = 0;
+    for (int i = 0; i < child.getNumProperties(); ++i)
+        count += child.getPropertyName (i) == property ? 1 : 0;
+    return count;
+}
+
+/** Keeps each parameter's value once (the first, the one the parameter takes) and in the
+    parameter's range, so that the state kept is the one in force: a restored state then saves as
+    it was restored. */
+void keepValuesInForce (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
+{
+    for (auto child : state)
+    {
+        if (! child.hasType (parameterChildType))
+            continue;
+
+        const auto* parameter = parameters.getParameter (child.getProperty (parameterIdProperty).toString());
+        if (parameter == nullptr || ! child.hasProperty (parameterValueProperty))
+            continue;
+
+        auto value = child.getProperty (parameterValueProperty);
+        const auto asFloat = static_cast<float> (static_cast<double> (value));
+        const auto legal = parameter->getNormalisableRange().snapToLegalValue (asFloat);
+        if (legal != asFloat)
+            value = static_cast<double> (legal);
+        if (legal != asFloat || countOf (child, parameterValueProperty) > 1)
+        {
+            while (child.hasProperty (parameterValueProperty))
+                child.removeProperty (parameterValueProperty, nullptr);
+            child.setProperty (parameterValueProperty, value, nullptr);
+        }
+    }
+}
+
 int programIndexForName (const juce::String& name)
 {
     for (int index = 0; index < presets::getNumFactoryPresets(); ++index)
@@ -141,6 +179,7 @@ void OrvennaAudioProcessor::setStateInformation (const void* data, int sizeInByt
         return;
 
     ostrevane::orvenna::plugin::addDefaultsForMissingParameters (state);
+    keepValuesInForce (state, parameterTree);
     takeComparisonFrom (state);
 
     parameterTree.replaceState (state);

@@ -151,6 +151,27 @@ TEST (ProcessorState, ExtraChildrenPropertiesAndARootInOtherCaseAreAccepted)
     EXPECT_FLOAT_EQ (valueOf (processor.parameterTree, "attack"), 4.0f);
 }
 
+// A value out of its parameter's range, or given twice (the XML parser lets a repeated attribute
+// through), is kept as the parameter takes it, so that the restored state saves as it was restored.
+TEST (ProcessorState, ValuesOutOfRangeOrGivenTwiceAreKeptAsThePluginTakesThem)
+{
+    auto text = xmlTextOf (editedState ([] (auto& xml) { paramChild (xml, "env_release").setAttribute ("value", 1.0e9); }));
+    const juce::String sensitivity ("id=\"env_sens\" value=\"0.5\"");
+    ASSERT_TRUE (text.contains (sensitivity));
+    text = text.replace (sensitivity, "id=\"env_sens\" value=\"0.25\" value=\"5.0\"");
+
+    OrvennaAudioProcessor processor;
+    restore (processor, blobFromXmlText (text));
+    EXPECT_FLOAT_EQ (valueOf (processor.parameterTree, "env_sens"), 0.25f);
+    EXPECT_FLOAT_EQ (valueOf (processor.parameterTree, "env_release"),
+                     processor.parameterTree.getParameter ("env_release")->getNormalisableRange().end);
+
+    const auto saved = stateOf (processor);
+    EXPECT_TRUE (xmlTextOf (saved).contains ("id=\"env_sens\" value=\"0.25\"/>"));
+    restore (processor, saved);
+    EXPECT_EQ (stateOf (processor), saved);
+}
+
 struct RejectedCase
 {
     const char* label;
