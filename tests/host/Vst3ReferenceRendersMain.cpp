@@ -8,7 +8,7 @@
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 || argv[1][0] == '-')
     {
         std::cerr << "usage: orvenna_vst3_reference_renders <folder>\n";
         return 2;
