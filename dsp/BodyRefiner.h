@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace ostrevane::orvenna::dsp
 {
@@ -59,7 +60,7 @@ public:
     void retrigger() noexcept
     {
         samplesSinceTrigger = 0;
-        lowpassState = 0.0f;
+        memory.lowpass = 0.0f;
         fall = 1.0;
     }
 
@@ -95,30 +96,56 @@ public:
     }
 
 private:
+    /** The tilt filter's and the low-pass's memory. */
+    struct Memory
+    {
+        float previousInput = 0.0f;
+        float previousOutput = 0.0f;
+        float lowpass = 0.0f;
+
+        bool isZero() const noexcept { return previousInput == 0.0f && previousOutput == 0.0f && lowpass == 0.0f; }
+        bool sameBitsAs (const Memory& other) const noexcept { return std::memcmp (this, &other, sizeof (Memory)) == 0; }
+    };
+
     template <bool damped>
     void process (float* samples, int numSamples, const float* coefficients) noexcept
     {
         // State in locals: the samples cannot alias them, so nothing is reloaded after each store.
         const float b0 = tiltB0, b1 = tiltB1, a1 = tiltA1, g0 = gain, wet = damping;
-        float x1 = previousInput, y1 = previousOutput, lowpass = lowpassState;
-        for (int i = 0; i < numSamples; ++i)
+        Memory m = memory;
+        const auto step = [&] (float input, float c) noexcept
         {
-            const float g = samples[i] * g0;
-            const float u = b0 * g + b1 * x1 - a1 * y1;
-            x1 = g;
-            y1 = u;
+            const float g = input * g0;
+            const float u = b0 * g + b1 * m.previousInput - a1 * m.previousOutput;
+            m.previousInput = g;
+            m.previousOutput = u;
             if constexpr (damped)
             {
-                const float c = coefficients[i];
-                lowpass = c * lowpass + (1.0f - c) * u; // the next sample waits for one multiply-add
-                samples[i] = (1.0f - wet) * u + wet * lowpass;
+                m.lowpass = c * m.lowpass + (1.0f - c) * u; // the next sample waits for one multiply-add
+                return (1.0f - wet) * u + wet * m.lowpass;
             }
             else
-                samples[i] = u;
+                return u;
+        };
+
+        int i = 0;
+        if (numSamples > 1 && m.isZero() && dspmath::allSameBits (samples, numSamples) && samples[0] == 0.0f)
+        {
+            // Silence into a filter at rest: every value of a step is a zero, whose sign no coefficient
+            // (all of them finite, the low-pass ones positive) can change from one sample to the next.
+            // Once a step leaves the memory as it was, every later sample comes out as this one.
+            const Memory before = m;
+            samples[0] = step (samples[0], coefficients[0]);
+            i = 1;
+            if (m.sameBitsAs (before))
+            {
+                std::fill (samples + 1, samples + numSamples, samples[0]);
+                i = numSamples;
+            }
         }
-        previousInput = x1;
-        previousOutput = y1;
-        lowpassState = lowpass;
+        for (; i < numSamples; ++i)
+            samples[i] = step (samples[i], coefficients[i]);
+        memory = m;
     }
 
     /** A flat tilt passes each sample times the gain: 1 · g + 0 · x1 - 0 · y1 is g (up to the sign
@@ -129,8 +156,8 @@ private:
         const float g0 = gain;
         for (int i = 0; i < numSamples; ++i)
             samples[i] = samples[i] * g0 + 0.0f;
-        previousInput = samples[numSamples - 1];
-        previousOutput = samples[numSamples - 1];
+        memory.previousInput = samples[numSamples - 1];
+        memory.previousOutput = samples[numSamples - 1];
     }
 
     bool isFlat() const noexcept { return tiltB0 == 1.0f && tiltB1 == 0.0f && tiltA1 == 0.0f; }
@@ -205,9 +232,7 @@ private:
     float tiltA1 = 0.0f;
     float tiltB0 = 1.0f;
     float tiltB1 = 0.0f;
-    float previousInput = 0.0f;
-    float previousOutput = 0.0f;
-    float lowpassState = 0.0f;
+    Memory memory;
     std::uint64_t samplesSinceTrigger = 0;
     double fall = 1.0;          // exp(-t / T) at samplesSinceTrigger
     double fallPerSample = 1.0; // its factor from one sample to the next

@@ -65,6 +65,21 @@ inline bool allZero (const float* values, int numValues) noexcept
     return zero;
 }
 
+/** True when every value has the bits of the first (so -0 differs from +0). */
+inline bool allSameBits (const float* values, int numValues) noexcept
+{
+    std::uint32_t first;
+    std::memcpy (&first, values, sizeof (first));
+    std::uint32_t differing = 0;
+    for (int i = 1; i < numValues; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, values + i, sizeof (bits));
+        differing |= bits ^ first;
+    }
+    return differing == 0;
+}
+
 /** Turns four vectors of four so that lane j of vector i becomes lane i of vector j. */
 inline void transpose (Float4& a, Float4& b, Float4& c, Float4& d) noexcept
 {

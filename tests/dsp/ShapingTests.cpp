@@ -2,8 +2,12 @@
 #include "dsp/TransientShaper.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 using namespace ostrevane::orvenna::dsp;
 
@@ -192,4 +196,64 @@ TEST (BodyRefiner, DampingIsClampedAndBlendsWithTheDirectPath)
     for (int n = 0; n < 100; ++n)
         ASSERT_EQ (over.process (0.5f), full.process (0.5f));
 }
+
+// Silence after a sound, in runs, must come out bit for bit as sample by sample: the filters
+// come to rest and stay there, and the sign of each zero follows the input's.
+struct SilenceAfterSound
+{
+    float damping;
+    float tiltDb;
+    float zero;       // the silence's first sample
+    bool alternating; // the silence's zeros change sign every sample
+};
+
+class BodyRefinerSilence : public ::testing::TestWithParam<SilenceAfterSound>
+{
+};
+
+TEST_P (BodyRefinerSilence, InRunsComesOutAsSampleBySample)
+{
+    const juce::ScopedNoDenormals noDenormals; // as the plug-in processes: without it the filters never rest
+    const auto settings = GetParam();
+    BodyRefiner inRuns (48000.0), bySample (48000.0);
+    for (auto* body : { &inRuns, &bySample })
+    {
+        body->setGain (1.3f);
+        body->setTilt (settings.tiltDb);
+        body->setDamping (settings.damping);
+        body->retrigger();
+    }
+
+    std::vector<float> input (8000, settings.zero);
+    for (size_t n = 0; n < input.size(); ++n)
+        if (n < 300)
+            input[n] = std::sin (0.21f * static_cast<float> (n)) * 0.3f - 0.5f;
+        else if (settings.alternating && n % 2 == 1)
+            input[n] = -settings.zero;
+
+    auto expected = input;
+    for (auto& x : expected)
+        x = bySample.process (x);
+
+    auto actual = input;
+    std::array<float, 64> coefficients {};
+    for (size_t start = 0; start < actual.size(); start += coefficients.size())
+    {
+        DampingRun run;
+        inRuns.process (actual.data() + start, static_cast<int> (coefficients.size()), coefficients.data(), run);
+    }
+
+    EXPECT_EQ (actual.back(), 0.0f); // the filters came to rest
+    for (size_t n = 0; n < actual.size(); ++n)
+        ASSERT_EQ (std::memcmp (&actual[n], &expected[n], sizeof (float)), 0) << n << ": " << actual[n] << " " << expected[n];
+}
+
+// A tilt raised by less than about 2 dB keeps the sign of -0 through the filter; others give +0.
+const SilenceAfterSound silences[] = {
+    { 0.6f, 5.0f, 0.0f, false },  { 0.6f, 5.0f, -0.0f, false },  { 0.6f, 1.0f, -0.0f, false },
+    { 0.0f, 1.0f, -0.0f, false }, { 0.6f, -7.0f, -0.0f, false }, { 0.6f, -7.0f, 0.0f, true },
+    { 1.0f, 0.0f, -0.0f, false }, { 0.0f, 5.0f, -0.0f, false },  { 0.0f, -7.0f, 0.0f, false },
+};
+
+INSTANTIATE_TEST_SUITE_P (Settings, BodyRefinerSilence, ::testing::ValuesIn (silences));
 } // namespace
