@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -63,6 +64,30 @@ inline bool allZero (const float* values, int numValues) noexcept
     for (int i = 0; i < numValues; ++i)
         zero &= values[i] == 0.0f;
     return zero;
+}
+
+/** The first index from `from` on where `a` or `b` is true, or `count` when there is none. Eight
+    flags are looked at at once: runs of false flags are the usual case. */
+inline std::size_t nextSetFlag (const bool* a, const bool* b, std::size_t from, std::size_t count) noexcept
+{
+    for (; from + 8 <= count; from += 8)
+    {
+        std::uint64_t wordA, wordB;
+        std::memcpy (&wordA, a + from, sizeof wordA);
+        std::memcpy (&wordB, b + from, sizeof wordB);
+        if (const auto either = wordA | wordB; either != 0)
+        {
+            const std::uint8_t* bytes = reinterpret_cast<const std::uint8_t*> (&either);
+            std::size_t i = 0;
+            while (bytes[i] == 0)
+                ++i;
+            return from + i;
+        }
+    }
+    for (; from < count; ++from)
+        if (a[from] || b[from])
+            return from;
+    return count;
 }
 
 /** True when every value has the bits of the first (so -0 differs from +0). */

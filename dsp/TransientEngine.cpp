@@ -259,11 +259,10 @@ void TransientEngine::detectChunk (float* const* data, int offset, int length, i
 void TransientEngine::cycleChunk (int length, const BlockSettings& settings) noexcept
 {
     auto& shared = *scratch;
-    for (size_t i = 0; i < static_cast<size_t> (length); ++i)
+    const auto count = static_cast<size_t> (length);
+    const bool* seen = shared.transientSeen;
+    for (size_t i = dspmath::nextSetFlag (seen, seen, 0, count); i < count; i = dspmath::nextSetFlag (seen, seen, i + 1, count))
     {
-        if (! shared.transientSeen[i])
-            continue;
-
         ++triggerCount;
         shared.triggerEngine[i] = settings.cycling ? wrapEngineIndex (cycler.position) : settings.selectedEngine;
         if (settings.cycling)
@@ -419,10 +418,10 @@ void TransientEngine::addSharedLayer (int channel, float* wet, int start, int co
 void TransientEngine::findRuns (const bool* triggers, int length) noexcept
 {
     auto& shared = *scratch;
+    const auto count = static_cast<size_t> (length);
     int numRuns = 0;
-    for (size_t i = 0; i < static_cast<size_t> (length); ++i)
-        if ((i == 0) | shared.push[i] | triggers[i])
-            shared.runStarts[static_cast<size_t> (numRuns++)] = static_cast<int> (i);
+    for (size_t i = 0; i < count; i = dspmath::nextSetFlag (shared.push.data(), triggers, i + 1, count))
+        shared.runStarts[static_cast<size_t> (numRuns++)] = static_cast<int> (i);
     shared.runStarts[static_cast<size_t> (numRuns)] = length;
     shared.numRuns = numRuns;
 }

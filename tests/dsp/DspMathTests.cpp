@@ -71,6 +71,29 @@ TEST (DspMath, DecayCurveFollowsTheExponentialAndCanBeReAimed)
     EXPECT_NEAR (curve.current(), std::exp (-1.0f), 1e-7f);
 }
 
+// Every placement of one or two flags in either array, on and across the eight-flag words, against
+// a plain search.
+TEST (DspMath, NextSetFlagFindsWhatAPlainSearchFinds)
+{
+    constexpr std::size_t count = 21; // two whole words and a tail
+    for (std::size_t first = 0; first <= count; ++first)
+        for (std::size_t second = first; second <= count; ++second)
+        {
+            bool a[count] {}, b[count] {};
+            if (first < count)
+                a[first] = true;
+            if (second < count)
+                b[second] = true;
+            for (std::size_t from = 0; from <= count; ++from)
+            {
+                std::size_t expected = from;
+                while (expected < count && ! a[expected] && ! b[expected])
+                    ++expected;
+                ASSERT_EQ (dspmath::nextSetFlag (a, b, from, count), expected) << first << " " << second << " " << from;
+            }
+        }
+}
+
 TEST (DspMath, OnePoleCoefficient)
 {
     EXPECT_EQ (dspmath::onePoleCoefficient (0.0f, 48000.0), 0.0f);
