@@ -21,6 +21,17 @@ namespace ostrevane::orvenna::dsp
     is in milliseconds, so the decisions are the same at every sample rate. */
 class HitTrigger
 {
+    static constexpr size_t lanes = 4; // the high-pass works out this many samples at once
+    using Lanes = dspmath::Float4;
+
+    struct State
+    {
+        Lanes followers {};  // the fast and the slow follower, in the first two lanes
+        float recent = 0.0f; // the fast follower's recent peak
+        bool armed = true;
+        int samplesSinceHit = 0;
+    };
+
 public:
     HitTrigger() noexcept { setSensitivity (0.5f); }
 
@@ -47,27 +58,64 @@ public:
         sample whether a hit starts there. Channels beyond the prepared ones are not heard. */
     void process (const float* const* channels, int numChannels, int offset, int length, bool* hits) noexcept
     {
-        const auto heard = static_cast<size_t> (std::clamp (numChannels, 0, static_cast<int> (filters.size())));
         for (int done = 0; done < length; done += runLength)
         {
             const int count = std::min (runLength, length - done);
             std::array<float, runLength> magnitudes {};
+            listen (channels, numChannels, offset + done, count, magnitudes.data());
+            auto decisions = decisionsFor (magnitudes.data(), hits + done);
+            for (size_t i = 0; i < static_cast<size_t> (count); ++i)
+                decisions (i);
+            keep (decisions);
+        }
+    }
+
+    /** The first half of process(): the loudest channel's high-passed magnitude at each of `length`
+        samples (each channel from `offset`), into `magnitudes`. */
+    void listen (const float* const* channels, int numChannels, int offset, int length, float* magnitudes) noexcept
+    {
+        const auto heard = static_cast<size_t> (std::clamp (numChannels, 0, static_cast<int> (filters.size())));
+        std::fill (magnitudes, magnitudes + std::max (length, 0), 0.0f);
+        for (int done = 0; done < length; done += runLength)
+        {
+            const int count = std::min (runLength, length - done);
             for (size_t c = 0; c < heard; c += 2)
             {
                 // A channel without a partner is paired with a copy of itself, whose results are its own.
                 auto copy = filters[c];
                 auto& partner = c + 1 < heard ? filters[c + 1] : copy;
                 const float* partnerInput = channels[c + 1 < heard ? c + 1 : c] + offset + done;
-                highPassMagnitudes (filters[c], partner, channels[c] + offset + done, partnerInput, count, magnitudes);
+                highPassMagnitudes (filters[c], partner, channels[c] + offset + done, partnerInput, count, magnitudes + done);
             }
-            decideRun (magnitudes.data(), count, hits + done);
         }
     }
 
+    /** The second half of process(), one sample per call: decisions (i) decides whether a hit
+        starts at sample i from magnitudes[i] and writes it to hits[i]. Samples must come in order.
+        It works on its own copy of the trigger's memory (so that a loop that steps it keeps that
+        memory in registers), which keep() takes back. */
+    class Decisions
+    {
+    public:
+        void operator() (size_t i) noexcept { hits[i] = trigger.decide (state, magnitudes[i]); }
+
+    private:
+        friend class HitTrigger;
+        Decisions (const HitTrigger& t, const float* m, bool* h) noexcept : trigger (t), state (t.state), magnitudes (m), hits (h)
+        {
+        }
+
+        const HitTrigger& trigger;
+        State state;
+        const float* magnitudes;
+        bool* hits;
+    };
+
+    Decisions decisionsFor (const float* magnitudes, bool* hits) const noexcept { return { *this, magnitudes, hits }; }
+    void keep (const Decisions& decisions) noexcept { state = decisions.state; }
+
 private:
     static constexpr int runLength = 64;
-    static constexpr size_t lanes = 4; // the high-pass works out this many samples at once
-    using Lanes = dspmath::Float4;
 
     static float decibelsToRatio (float decibels) noexcept { return std::pow (10.0f, decibels / 20.0f); }
 
@@ -125,7 +173,7 @@ private:
         next is passed once per four samples instead of once per sample; the two channels' chains
         run side by side. */
     void highPassMagnitudes (HighPassState& fa, HighPassState& fb, const float* xa, const float* xb, int count,
-                             std::array<float, runLength>& magnitudes) const noexcept
+                             float* magnitudes) const noexcept
     {
         const auto n = static_cast<size_t> (count);
         FeedForward ua, ub;
@@ -138,9 +186,8 @@ private:
         {
             const Lanes ya = feedbackGroup (ua, i, a.y1, a.y2);
             const Lanes yb = feedbackGroup (ub, i, b.y1, b.y2);
-            const Lanes loudest =
-                larger (dspmath::loadFloat4 (magnitudes.data() + i), larger (magnitudesOf (ya), magnitudesOf (yb)));
-            dspmath::storeFloat4 (magnitudes.data() + i, loudest);
+            const Lanes loudest = larger (dspmath::loadFloat4 (magnitudes + i), larger (magnitudesOf (ya), magnitudesOf (yb)));
+            dspmath::storeFloat4 (magnitudes + i, loudest);
             a.y1 = ya[lanes - 1];
             a.y2 = ya[lanes - 2];
             b.y1 = yb[lanes - 1];
@@ -162,22 +209,6 @@ private:
         f.y1 = y;
         return y;
     }
-
-    void decideRun (const float* magnitudes, int count, bool* hits) noexcept
-    {
-        auto s = state;
-        for (size_t i = 0; i < static_cast<size_t> (count); ++i)
-            hits[i] = decide (s, magnitudes[i]);
-        state = s;
-    }
-
-    struct State
-    {
-        Lanes followers {};  // the fast and the slow follower, in the first two lanes
-        float recent = 0.0f; // the fast follower's recent peak
-        bool armed = true;
-        int samplesSinceHit = 0;
-    };
 
     /** Both followers step side by side. */
     Lanes follow (Lanes envelopes, float magnitude) const noexcept

@@ -227,20 +227,30 @@ void TransientEngine::detectChunk (float* const* data, int offset, int length, i
                                    float& blockActivity) noexcept
 {
     auto& shared = *scratch;
-    for (size_t d = 0; d < static_cast<size_t> (detectors); ++d)
+    const auto detect = [&] (size_t d, auto&& alongside)
     {
         auto& detection = detections[d];
         const float largest = shapers[d].detect (shared.peak.data(), length, detection.transientAmount.data(),
-                                                 detection.sustainAmount.data(), detection.transient.data());
+                                                 detection.sustainAmount.data(), detection.transient.data(), alongside);
         blockActivity = std::max (blockActivity, largest);
-    }
+    };
 
     if (settings.oncePerHit)
     {
-        hitTrigger.process (data, settings.channels, offset, length, shared.hits.data());
+        // The hit trigger's decisions step in the first detector's loop: both wait on their
+        // followers' previous sample, and side by side the two waits overlap.
+        hitTrigger.listen (data, settings.channels, offset, length, shared.hitMagnitudes.data());
+        auto decisions = hitTrigger.decisionsFor (shared.hitMagnitudes.data(), shared.hits.data());
+        detect (0, decisions);
+        hitTrigger.keep (decisions);
+        for (size_t d = 1; d < static_cast<size_t> (detectors); ++d)
+            detect (d, [] (size_t) noexcept {});
         shared.transientSeen = shared.hits.data();
         return;
     }
+
+    for (size_t d = 0; d < static_cast<size_t> (detectors); ++d)
+        detect (d, [] (size_t) noexcept {});
 
     if (detectors == 1)
     {

@@ -116,7 +116,8 @@ private:
         std::array<float, chunkSize> peak {};
         const bool* transientSeen = nullptr; // in any channel: the detector's own flags in lockstep
         std::array<bool, chunkSize> anyTransient {};
-        std::array<bool, chunkSize> hits {}; // the hit trigger's decisions, for every channel
+        std::array<float, chunkSize> hitMagnitudes {}; // what the hit trigger hears
+        std::array<bool, chunkSize> hits {};           // the hit trigger's decisions, for every channel
         std::array<int, chunkSize> triggerEngine {};
         std::array<bool, chunkSize> push {};
         std::array<float, chunkSize> motionAmount {};         // the channels' mean, then the follower's envelope

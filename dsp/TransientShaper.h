@@ -67,12 +67,23 @@ public:
     float detect (const float* detectorInput, int numSamples, float* transientAmounts, float* sustainAmounts,
                   bool* transients) noexcept
     {
+        return detect (detectorInput, numSamples, transientAmounts, sustainAmounts, transients, [] (size_t) noexcept {});
+    }
+
+    /** detect(), with `alongside (i)` called for each sample i in order, in the loop that steps the
+        followers: a chain of work that waits on its previous sample as they do (another trigger's
+        followers) then runs side by side with theirs instead of after them. */
+    template <typename PerSample>
+    float detect (const float* detectorInput, int numSamples, float* transientAmounts, float* sustainAmounts, bool* transients,
+                  PerSample&& alongside) noexcept
+    {
         float largestAmount = 0.0f;
         for (int done = 0; done < numSamples; done += followerRunLength)
         {
             const int count = std::min (followerRunLength, numSamples - done);
+            const auto stepAlongside = [&alongside, done] (size_t i) noexcept { alongside (static_cast<size_t> (done) + i); };
             largestAmount = std::max (largestAmount, detectRun (detectorInput + done, count, transientAmounts + done,
-                                                                sustainAmounts + done, transients + done));
+                                                                sustainAmounts + done, transients + done, stepAlongside));
         }
 
         if (numSamples > 0)
@@ -159,11 +170,12 @@ private:
     /** detect() over at most followerRunLength samples. The followers depend on their previous
         sample and go one sample at a time; everything worked out from their envelopes does not, and
         goes over the whole run at once. */
-    float detectRun (const float* detectorInput, int numSamples, float* transientAmounts, float* sustainAmounts,
-                     bool* transients) noexcept
+    template <typename PerSample>
+    float detectRun (const float* detectorInput, int numSamples, float* transientAmounts, float* sustainAmounts, bool* transients,
+                     const PerSample& alongside) noexcept
     {
         Envelopes e;
-        followRun (detectorInput, numSamples, e);
+        followRun (detectorInput, numSamples, e, alongside);
 
         // differences[i + 1] is the detector difference at sample i, differences[0] the one before the run.
         std::array<float, followerRunLength + 1> differences;
@@ -214,7 +226,8 @@ private:
     }
 
     /** The four followers go side by side, one per lane: fast, slow, sustain fast, sustain slow. */
-    void followRun (const float* detectorInput, int numSamples, Envelopes& e) noexcept
+    template <typename PerSample>
+    void followRun (const float* detectorInput, int numSamples, Envelopes& e, const PerSample& alongside) noexcept
     {
         using dspmath::Float4;
         const auto& k = coefficients;
@@ -237,6 +250,7 @@ private:
             e.slow[i] = envelope[1];
             e.sustainFast[i] = envelope[2];
             e.sustainSlow[i] = envelope[3];
+            alongside (i);
         }
         d.fastEnvelope = envelope[0];
         d.slowEnvelope = envelope[1];
