@@ -60,8 +60,12 @@ inline bool anyLane (Mask4 mask) noexcept
 /** True when every one of `values` is +0 or -0. */
 inline bool allZero (const float* values, int numValues) noexcept
 {
-    bool zero = true;
-    for (int i = 0; i < numValues; ++i)
+    Mask4 nonZero {};
+    int i = 0;
+    for (; i + 4 <= numValues; i += 4)
+        nonZero |= loadFloat4 (values + i) != 0.0f;
+    bool zero = ! anyLane (nonZero);
+    for (; i < numValues; ++i)
         zero &= values[i] == 0.0f;
     return zero;
 }

@@ -84,28 +84,34 @@ public:
                 // A channel without a partner is paired with a copy of itself, whose results are its own.
                 auto copy = filters[c];
                 auto& partner = c + 1 < heard ? filters[c + 1] : copy;
+                const float* input = channels[c] + offset + done;
                 const float* partnerInput = channels[c + 1 < heard ? c + 1 : c] + offset + done;
-                highPassMagnitudes (filters[c], partner, channels[c] + offset + done, partnerInput, count, magnitudes + done);
+                if (! restsOnSilence (filters[c], input, count) || ! restsOnSilence (partner, partnerInput, count))
+                    highPassMagnitudes (filters[c], partner, input, partnerInput, count, magnitudes + done);
             }
         }
     }
 
     /** The second half of process(), one sample per call: decisions (i) decides whether a hit
         starts at sample i from magnitudes[i] and writes it to hits[i]. Samples must come in order.
-        It works on its own copy of the trigger's memory (so that a loop that steps it keeps that
+        It works on its own copy of the trigger's memory (a loop that steps a copy of it keeps that
         memory in registers), which keep() takes back. */
     class Decisions
     {
     public:
-        void operator() (size_t i) noexcept { hits[i] = trigger.decide (state, magnitudes[i]); }
+        void operator() (size_t i) noexcept { hits[i] = trigger->decide (state, magnitudes[i]); }
 
     private:
         friend class HitTrigger;
-        Decisions (const HitTrigger& t, const float* m, bool* h) noexcept : trigger (t), state (t.state), magnitudes (m), hits (h)
+        Decisions (const HitTrigger& t, const float* m, bool* h) noexcept
+            : trigger (&t),
+              state (t.state),
+              magnitudes (m),
+              hits (h)
         {
         }
 
-        const HitTrigger& trigger;
+        const HitTrigger* trigger;
         State state;
         const float* magnitudes;
         bool* hits;
@@ -124,6 +130,13 @@ private:
         float x1 = 0.0f, x2 = 0.0f; // the last two inputs
         float y1 = 0.0f, y2 = 0.0f; // the last two outputs
     };
+
+    /** A filter at rest given silence gives zeros and stays at rest: it may be skipped. (Its zeros
+        may be -0 or +0, but a zero magnitude moves no decision either way.) */
+    static bool restsOnSilence (const HighPassState& f, const float* x, int n) noexcept
+    {
+        return f.x1 == 0.0f && f.x2 == 0.0f && f.y1 == 0.0f && f.y2 == 0.0f && dspmath::allZero (x, n);
+    }
 
     /** The high-pass's feed-forward sums of a run: u[i + lanes - 1] for sample i, after lanes - 1
         zeros, which are never weighted by more than 0 but must be finite. */
@@ -220,6 +233,9 @@ private:
 
     bool decide (State& s, float magnitude) const noexcept
     {
+        if (magnitude == 0.0f && s.followers[0] == 0.0f && s.followers[1] == 0.0f)
+            return stayQuiet (s);
+
         s.followers = follow (s.followers, magnitude);
         const float fast = s.followers[0], slow = s.followers[1];
         s.recent = std::max (fast, s.recent * coefficients.recentRelease);
@@ -238,6 +254,19 @@ private:
             s.armed = s.samplesSinceHit >= coefficients.rearmSamples && fast < rearmRatio * slow;
         }
         return fire;
+    }
+
+    /** decide() for silence once both followers have fallen to 0, to the bit, without waiting on
+        them: they stay at +0 (every lane of a follower step gives +0 there), the recent peak falls
+        on (the maximum of +0 and a product that is never -0 is that product), nothing fires, and
+        nothing re-arms (0 is not below 0 · +2 dB); only the re-arm clock runs. */
+    bool stayQuiet (State& s) const noexcept
+    {
+        s.followers = Lanes {};
+        s.recent *= coefficients.recentRelease;
+        if (! s.armed)
+            s.samplesSinceHit = std::min (s.samplesSinceHit + 1, coefficients.rearmSamples);
+        return false;
     }
 
     static constexpr double highPassHz = 150.0;

@@ -227,7 +227,8 @@ void TransientEngine::detectChunk (float* const* data, int offset, int length, i
                                    float& blockActivity) noexcept
 {
     auto& shared = *scratch;
-    const auto detect = [&] (size_t d, auto&& alongside)
+    TransientShaper::NothingAlongside nothing;
+    const auto detect = [&] (size_t d, auto& alongside)
     {
         auto& detection = detections[d];
         const float largest = shapers[d].detect (shared.peak.data(), length, detection.transientAmount.data(),
@@ -244,13 +245,13 @@ void TransientEngine::detectChunk (float* const* data, int offset, int length, i
         detect (0, decisions);
         hitTrigger.keep (decisions);
         for (size_t d = 1; d < static_cast<size_t> (detectors); ++d)
-            detect (d, [] (size_t) noexcept {});
+            detect (d, nothing);
         shared.transientSeen = shared.hits.data();
         return;
     }
 
     for (size_t d = 0; d < static_cast<size_t> (detectors); ++d)
-        detect (d, [] (size_t) noexcept {});
+        detect (d, nothing);
 
     if (detectors == 1)
     {

@@ -67,8 +67,14 @@ public:
     float detect (const float* detectorInput, int numSamples, float* transientAmounts, float* sustainAmounts,
                   bool* transients) noexcept
     {
-        return detect (detectorInput, numSamples, transientAmounts, sustainAmounts, transients, [] (size_t) noexcept {});
+        NothingAlongside nothing;
+        return detect (detectorInput, numSamples, transientAmounts, sustainAmounts, transients, nothing);
     }
+
+    struct NothingAlongside
+    {
+        void operator() (size_t) const noexcept {}
+    };
 
     /** detect(), with `alongside (i)` called for each sample i in order, in the loop that steps the
         followers: a chain of work that waits on its previous sample as they do (another trigger's
@@ -81,9 +87,9 @@ public:
         for (int done = 0; done < numSamples; done += followerRunLength)
         {
             const int count = std::min (followerRunLength, numSamples - done);
-            const auto stepAlongside = [&alongside, done] (size_t i) noexcept { alongside (static_cast<size_t> (done) + i); };
-            largestAmount = std::max (largestAmount, detectRun (detectorInput + done, count, transientAmounts + done,
-                                                                sustainAmounts + done, transients + done, stepAlongside));
+            largestAmount =
+                std::max (largestAmount, detectRun (detectorInput + done, count, transientAmounts + done, sustainAmounts + done,
+                                                    transients + done, alongside, static_cast<size_t> (done)));
         }
 
         if (numSamples > 0)
@@ -172,10 +178,10 @@ private:
         goes over the whole run at once. */
     template <typename PerSample>
     float detectRun (const float* detectorInput, int numSamples, float* transientAmounts, float* sustainAmounts, bool* transients,
-                     const PerSample& alongside) noexcept
+                     PerSample& alongside, size_t firstIndex) noexcept
     {
         Envelopes e;
-        followRun (detectorInput, numSamples, e, alongside);
+        followRun (detectorInput, numSamples, e, alongside, firstIndex);
 
         // differences[i + 1] is the detector difference at sample i, differences[0] the one before the run.
         std::array<float, followerRunLength + 1> differences;
@@ -227,8 +233,9 @@ private:
 
     /** The four followers go side by side, one per lane: fast, slow, sustain fast, sustain slow. */
     template <typename PerSample>
-    void followRun (const float* detectorInput, int numSamples, Envelopes& e, const PerSample& alongside) noexcept
+    void followRun (const float* detectorInput, int numSamples, Envelopes& e, PerSample& alongside, size_t firstIndex) noexcept
     {
+        auto step = alongside;
         using dspmath::Float4;
         const auto& k = coefficients;
         const Float4 attack { k.fastAttack, k.slowAttack, k.sustainAttack, k.sustainAttack };
@@ -250,8 +257,9 @@ private:
             e.slow[i] = envelope[1];
             e.sustainFast[i] = envelope[2];
             e.sustainSlow[i] = envelope[3];
-            alongside (i);
+            step (firstIndex + i);
         }
+        alongside = step;
         d.fastEnvelope = envelope[0];
         d.slowEnvelope = envelope[1];
         d.sustainFastEnvelope = envelope[2];

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 using namespace ostrevane::orvenna::dsp;
 
@@ -69,6 +71,24 @@ TEST (DspMath, DecayCurveFollowsTheExponentialAndCanBeReAimed)
 
     curve.aim (2.0f, 1200, 2400);
     EXPECT_NEAR (curve.current(), std::exp (-1.0f), 1e-7f);
+}
+
+// One value that is not a zero, at every place of arrays of every length up to two groups of four
+// and a rest; -0 counts as zero.
+TEST (DspMath, AllZeroLooksAtEveryValue)
+{
+    for (const float odd : { 1.0e-30f, -2.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+        for (int length = 0; length <= 11; ++length)
+        {
+            std::vector<float> values (static_cast<size_t> (length), -0.0f);
+            ASSERT_TRUE (dspmath::allZero (values.data(), length)) << length;
+            for (size_t at = 0; at < values.size(); ++at)
+            {
+                values[at] = odd;
+                ASSERT_FALSE (dspmath::allZero (values.data(), length)) << length << " " << at << " " << odd;
+                values[at] = 0.0f;
+            }
+        }
 }
 
 // Every placement of one or two flags in either array, on and across the eight-flag words, against

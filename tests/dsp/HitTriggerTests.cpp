@@ -193,3 +193,26 @@ TEST (OncePerHitEngine, CyclerCountsHitsAndTheCountFollowsThem)
     EXPECT_GT (every.samples.size(), once.samples.size());
     EXPECT_EQ (every.count, static_cast<std::uint32_t> (every.samples.size()));
 }
+
+// Digital silence long enough for every follower to fall to 0 (as the plug-in runs, with
+// denormals flushed), starting 10 ms into a stroke while the trigger waits to re-arm, must decide
+// exactly as a hiss far below the quietest hit does, and find the strokes after it: the first of
+// them so quiet that it is a hit only if the level of the hits before the silence was forgotten.
+TEST (HitTrigger, DigitalSilenceDecidesAsAHissFarBelowAnyHit)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const double rate = 48000.0;
+    const std::vector<double> starts { 100.0, 290.0, 6000.0, 6040.0, 6500.0 };
+    auto silent = strokes (rate, starts, { 1.0f, 0.5f, 0.002f, 0.7f, 0.05f }, 7000.0);
+    const auto silenceStart = static_cast<size_t> (0.3 * rate), silenceEnd = static_cast<size_t> (6.0 * rate);
+    auto hiss = silent;
+    for (size_t n = silenceStart; n < silenceEnd; ++n)
+    {
+        silent[n] = 0.0f;
+        hiss[n] = n % 2 == 0 ? 1.0e-9f : -1.0e-9f;
+    }
+
+    const auto hits = hitsOf (silent, rate, 0.5f, 512);
+    EXPECT_EQ (hits.size(), starts.size());
+    EXPECT_EQ (hits, hitsOf (hiss, rate, 0.5f, 512));
+}

@@ -155,6 +155,8 @@ int main (int argc, char** argv)
     const int dustMachine = 6;
     registerCase ("WorstCase", { 0, worstCaseValues() });
     registerCase ("SilenceAfterDrums/Init", { 0, {}, 48000.0, Input::silenceAfterDrums });
+    registerCase ("SilenceAfterDrums/InitOncePerHit",
+                  { 0, { { ParameterIndex::triggerMode, 1.0f } }, 48000.0, Input::silenceAfterDrums });
     registerCase ("SilenceAfterDrums/" + programs.getProgramName (dustMachine),
                   { dustMachine, {}, 48000.0, Input::silenceAfterDrums });
     registerCase ("SilenceAfterDrums/WorstCase", { 0, worstCaseValues(), 48000.0, Input::silenceAfterDrums });
