@@ -19,6 +19,7 @@ struct DampingRun
     float rate = 0.0f;
     int length = 0;
     double fallAtEnd = 0.0;
+    bool coefficientsReady = false; // whether the run's coefficients were worked out (silence needs none)
 
     bool startsLike (const DampingRun& other) const noexcept
     {
@@ -72,27 +73,35 @@ public:
         return input;
     }
 
-    /** Processes a run of samples in place. The damping low-pass coefficients of the run go to
-        `coefficients`, with the damping clock they came from in `run`; a body whose clock agrees with
-        `run` takes those coefficients instead of computing them again (the bodies of all channels
-        are retriggered together, so they usually do). */
+    /** Processes a run of samples in place. The damping clock of the run goes to `run`, and its
+        low-pass coefficients to `coefficients`; a body whose clock agrees with `run` takes where
+        the clock ends and those coefficients instead of computing them again (the bodies of all
+        channels are retriggered together, so they usually do). Silence into filters at rest needs
+        no coefficients: they are worked out when a body first needs them. */
     void process (float* samples, int numSamples, float* coefficients, DampingRun& run) noexcept
     {
-        const bool damped = damping >= 0.001f;
-        if (damped)
-            followDampingClock (numSamples, coefficients, run);
-        else
+        if (damping < 0.001f)
         {
             samplesSinceTrigger += static_cast<std::uint64_t> (numSamples);
             run = {};
+            if (isFlat() && numSamples > 0)
+                passFlat (samples, numSamples);
+            else if (! passSilenceAtRest<false> (samples, numSamples))
+                filter<false> (samples, numSamples, coefficients);
+            return;
         }
 
-        if (damped)
-            process<true> (samples, numSamples, coefficients);
-        else if (isFlat() && numSamples > 0)
-            passFlat (samples, numSamples);
-        else
-            process<false> (samples, numSamples, coefficients);
+        const DampingRun clock = followDampingClock (numSamples, run);
+        if (! run.startsLike (clock))
+            run = clock;
+        if (passSilenceAtRest<true> (samples, numSamples))
+            return;
+        if (! run.coefficientsReady)
+        {
+            computeCoefficients (run, coefficients);
+            run.coefficientsReady = true;
+        }
+        filter<true> (samples, numSamples, coefficients);
     }
 
 private:
@@ -107,15 +116,15 @@ private:
         bool sameBitsAs (const Memory& other) const noexcept { return std::memcmp (this, &other, sizeof (Memory)) == 0; }
     };
 
+    /** One sample through the tilt filter and, when damped, the low-pass with coefficient c. */
     template <bool damped>
-    void process (float* samples, int numSamples, const float* coefficients) noexcept
+    struct Step
     {
-        // State in locals: the samples cannot alias them, so nothing is reloaded after each store.
-        const float b0 = tiltB0, b1 = tiltB1, a1 = tiltA1, g0 = gain, wet = damping;
-        Memory m = memory;
-        const auto step = [&] (float input, float c) noexcept
+        float b0, b1, a1, gain, wet;
+
+        float operator() (Memory& m, float input, float c) const noexcept
         {
-            const float g = input * g0;
+            const float g = input * gain;
             const float u = b0 * g + b1 * m.previousInput - a1 * m.previousOutput;
             m.previousInput = g;
             m.previousOutput = u;
@@ -126,26 +135,44 @@ private:
             }
             else
                 return u;
-        };
-
-        int i = 0;
-        if (numSamples > 1 && m.isZero() && dspmath::allSameBits (samples, numSamples) && samples[0] == 0.0f)
-        {
-            // Silence into a filter at rest: every value of a step is a zero, whose sign no coefficient
-            // (all of them finite, the low-pass ones positive) can change from one sample to the next.
-            // Once a step leaves the memory as it was, every later sample comes out as this one.
-            const Memory before = m;
-            samples[0] = step (samples[0], coefficients[0]);
-            i = 1;
-            if (m.sameBitsAs (before))
-            {
-                std::fill (samples + 1, samples + numSamples, samples[0]);
-                i = numSamples;
-            }
         }
-        for (; i < numSamples; ++i)
-            samples[i] = step (samples[i], coefficients[i]);
+    };
+
+    template <bool damped>
+    Step<damped> step() const noexcept
+    {
+        return { tiltB0, tiltB1, tiltA1, gain, damping };
+    }
+
+    template <bool damped>
+    void filter (float* samples, int numSamples, const float* coefficients) noexcept
+    {
+        // State in locals: the samples cannot alias them, so nothing is reloaded after each store.
+        const auto next = step<damped>();
+        Memory m = memory;
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = next (m, samples[i], coefficients[i]);
         memory = m;
+    }
+
+    /** Silence into filters at rest: every value of a step is a zero, whose sign no coefficient can
+        change from one sample to the next (the tilt's stay the same through the run, and every
+        low-pass coefficient c lies in [0, 1], where c and 1 - c keep the sign of the zero they
+        weigh). So when a step leaves the memory as it was, every sample of the run comes out as the
+        first one does, whatever the low-pass coefficients: the run is filled with it. Returns
+        whether it was. */
+    template <bool damped>
+    bool passSilenceAtRest (float* samples, int numSamples) noexcept
+    {
+        if (numSamples < 2 || ! memory.isZero() || samples[0] != 0.0f || ! dspmath::allSameBits (samples, numSamples))
+            return false;
+
+        Memory m = memory;
+        const float first = step<damped>() (m, samples[0], 1.0f);
+        if (! m.sameBitsAs (memory))
+            return false;
+        std::fill (samples, samples + numSamples, first);
+        return true;
     }
 
     /** A flat tilt passes each sample times the gain: 1 · g + 0 · x1 - 0 · y1 is g (up to the sign
@@ -162,30 +189,38 @@ private:
 
     bool isFlat() const noexcept { return tiltB0 == 1.0f && tiltB1 == 0.0f && tiltA1 == 0.0f; }
 
-    /** Advances the damping clock over a run and leaves the low-pass coefficient of each sample in
-        `coefficients`: computed, or taken from `run` when that run started from the same clock. */
-    void followDampingClock (int numSamples, float* coefficients, DampingRun& run) noexcept
+    /** Advances the damping clock over a run, or takes where it ends from `run` when that run
+        started from the same clock, and returns the run's clock. */
+    DampingRun followDampingClock (int numSamples, const DampingRun& run) noexcept
     {
         samplesSinceTrigger += static_cast<std::uint64_t> (numSamples);
-        const DampingRun mine { fall, fallPerSample, damping, rate, numSamples, fall };
+        DampingRun mine { fall, fallPerSample, damping, rate, numSamples, fall };
         if (run.startsLike (mine))
-        {
-            fall = run.fallAtEnd;
-            return;
-        }
+            mine.fallAtEnd = run.fallAtEnd;
+        else
+            for (int i = 0; i < numSamples; ++i)
+                mine.fallAtEnd = nextFall (mine.fallAtEnd, fallPerSample);
+        fall = mine.fallAtEnd;
+        return mine;
+    }
 
-        const float floorHz = (1.0f - damping) * 2000.0f + 200.0f;
-        double f = fall;
-        for (int i = 0; i < numSamples; ++i)
+    static double nextFall (double f, double perSample) noexcept
+    {
+        return f > 1e-30 ? f * perSample : 0.0; // far below what a float cutoff can show
+    }
+
+    /** The low-pass coefficient of each sample of a run of the damping clock. */
+    static void computeCoefficients (const DampingRun& clock, float* coefficients) noexcept
+    {
+        const float floorHz = (1.0f - clock.damping) * 2000.0f + 200.0f;
+        double f = clock.fallAtStart;
+        for (int i = 0; i < clock.length; ++i)
         {
-            f = f > 1e-30 ? f * fallPerSample : 0.0; // far below what a float cutoff can show
-            const float cutoff = static_cast<float> (f) * (0.45f * rate - floorHz) + floorHz;
-            coefficients[i] = -cutoff * dspmath::twoPi / rate;
+            f = nextFall (f, clock.fallPerSample);
+            const float cutoff = static_cast<float> (f) * (0.45f * clock.rate - floorHz) + floorHz;
+            coefficients[i] = -cutoff * dspmath::twoPi / clock.rate;
         }
-        dspmath::expInPlace (coefficients, numSamples);
-        fall = f;
-        run = mine;
-        run.fallAtEnd = f;
+        dspmath::expInPlace (coefficients, clock.length);
     }
 
     /** The cutoff approaches its floor as exp(-t / T), T = 2 / max(0.1, damping) seconds. That curve

@@ -257,3 +257,33 @@ const SilenceAfterSound silences[] = {
 
 INSTANTIATE_TEST_SUITE_P (Settings, BodyRefinerSilence, ::testing::ValuesIn (silences));
 } // namespace
+
+// Two channels share the damping clock of each run; a silent channel at rest works out no
+// coefficients, and the next one must then work them out itself.
+TEST (BodyRefiner, ABodyAfterASilentOneGetsItsOwnCoefficients)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    BodyRefiner silent (48000.0), sounding (48000.0), alone (48000.0);
+    for (auto* body : { &silent, &sounding, &alone })
+    {
+        body->setTilt (3.0f);
+        body->setDamping (0.6f);
+        body->retrigger();
+    }
+
+    std::array<float, 64> quiet {}, loud {}, coefficients {};
+    for (int start = 0; start < 4096; start += 64)
+    {
+        for (size_t i = 0; i < loud.size(); ++i)
+            loud[i] = std::sin (0.1f * static_cast<float> (start + static_cast<int> (i)));
+        quiet.fill (0.0f);
+        auto expected = loud;
+        for (auto& x : expected)
+            x = alone.process (x);
+
+        DampingRun shared;
+        silent.process (quiet.data(), 64, coefficients.data(), shared);
+        sounding.process (loud.data(), 64, coefficients.data(), shared);
+        ASSERT_EQ (loud, expected) << start;
+    }
+}
