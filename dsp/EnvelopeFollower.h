@@ -51,7 +51,10 @@ public:
     {
         float e = envelope;
         const float attack = attackCoeff, release = releaseCoeff;
-        if (dspmath::allZero (x, numSamples))
+        const bool silent = dspmath::allZero (x, numSamples);
+        if (silent && e == 0.0f)
+            std::fill (envelopes, envelopes + numSamples, e); // at rest: +0 · release is +0
+        else if (silent)
             for (int i = 0; i < numSamples; ++i)
                 envelopes[i] = e *= release; // (e - 0) · release + 0, the envelope never being -0
         else

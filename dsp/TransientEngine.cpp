@@ -315,15 +315,18 @@ void TransientEngine::runMotionChunk (float* const* data, int offset, int length
         mean[i] /= channelCount;
     envelopeFollower.follow (mean, mean, length);
 
-    int stepped = 0; // samples of the chunk the oscillators have passed
-    for (size_t i = 0; i < count; ++i)
-    {
-        const bool pushing = (motionTick + static_cast<int> (i)) % motionPushInterval == 0;
-        const bool reading = pushing || (settings.cycling && shared.transientSeen[i]);
-        shared.push[i] = pushing;
-        if (! reading)
-            continue;
+    const bool* push = shared.push.data();
+    std::fill (shared.push.begin(), shared.push.begin() + length, false);
+    const auto interval = static_cast<size_t> (motionPushInterval);
+    for (size_t i = (interval - static_cast<size_t> (motionTick)) % interval; i < count; i += interval)
+        shared.push[i] = true;
 
+    const bool* cycled = settings.cycling ? shared.transientSeen : push;
+    int stepped = 0; // samples of the chunk the oscillators have passed
+    for (size_t i = dspmath::nextSetFlag (push, cycled, 0, count); i < count;
+         i = dspmath::nextSetFlag (push, cycled, i + 1, count))
+    {
+        const bool pushing = push[i];
         MotionLfo::skipAll (lfos, static_cast<int> (i) - stepped);
         stepped = static_cast<int> (i) + 1;
 

@@ -140,6 +140,21 @@ TEST (EnvelopeFollower, SilentRunFollowsExactlyAsAnyOtherRun)
     EXPECT_GT (envelopes[62], 0.0f);
 }
 
+// Silence into a follower at rest leaves it at +0, and what follows goes as from a fresh follower.
+TEST (EnvelopeFollower, SilenceAtRestStaysAtRest)
+{
+    const SilentRun input;
+    EnvelopeFollower rested (48000.0), fresh (48000.0);
+    std::vector<float> envelopes (640, 1.0f), envelopesB (640);
+    rested.follow (input.silence.data(), envelopes.data(), 64);
+    for (size_t n = 0; n < 64; ++n)
+        ASSERT_TRUE (envelopes[n] == 0.0f && ! std::signbit (envelopes[n])) << n;
+
+    rested.follow (input.burst.data(), envelopes.data(), 640);
+    fresh.follow (input.burst.data(), envelopesB.data(), 640);
+    EXPECT_EQ (envelopes, envelopesB);
+}
+
 TEST (EnvelopeFollower, MapsEnvelopeThroughSensitivityAndCeiling)
 {
     EnvelopeFollower follower (48000.0);
