@@ -71,6 +71,7 @@ public:
         return detect (detectorInput, numSamples, transientAmounts, sustainAmounts, transients, nothing);
     }
 
+    /** For detect(): no work alongside the followers. */
     struct NothingAlongside
     {
         void operator() (size_t) const noexcept {}
@@ -78,10 +79,11 @@ public:
 
     /** detect(), with `alongside (i)` called for each sample i in order, in the loop that steps the
         followers: a chain of work that waits on its previous sample as they do (another trigger's
-        followers) then runs side by side with theirs instead of after them. */
+        followers) then runs side by side with theirs instead of after them. The loop steps a copy
+        of `alongside`, whose state can then stay in registers, and assigns it back. */
     template <typename PerSample>
     float detect (const float* detectorInput, int numSamples, float* transientAmounts, float* sustainAmounts, bool* transients,
-                  PerSample&& alongside) noexcept
+                  PerSample& alongside) noexcept
     {
         float largestAmount = 0.0f;
         for (int done = 0; done < numSamples; done += followerRunLength)
