@@ -71,17 +71,16 @@ void keepValuesInForce (juce::ValueTree& state, juce::AudioProcessorValueTreeSta
         if (parameter == nullptr || ! child.hasProperty (parameterValueProperty))
             continue;
 
-        auto value = child.getProperty (parameterValueProperty);
+        const auto value = child.getProperty (parameterValueProperty);
         const auto asFloat = static_cast<float> (static_cast<double> (value));
         const auto legal = parameter->getNormalisableRange().snapToLegalValue (asFloat);
-        if (legal != asFloat)
-            value = static_cast<double> (legal);
-        if (legal != asFloat || countOf (child, parameterValueProperty) > 1)
-        {
-            while (child.hasProperty (parameterValueProperty))
-                child.removeProperty (parameterValueProperty, nullptr);
-            child.setProperty (parameterValueProperty, value, nullptr);
-        }
+        const bool outOfRange = legal != asFloat;
+        if (! outOfRange && countOf (child, parameterValueProperty) == 1)
+            continue;
+
+        while (child.hasProperty (parameterValueProperty))
+            child.removeProperty (parameterValueProperty, nullptr);
+        child.setProperty (parameterValueProperty, outOfRange ? juce::var (static_cast<double> (legal)) : value, nullptr);
     }
 }
 
